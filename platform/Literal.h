@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/AnsiTable.h"
+
 namespace plat::detail {
 
 template <std::size_t N>
@@ -16,27 +18,8 @@ struct Utf8Lit {
 
 consteval unsigned char UnicodeToAnsiConst(char32_t u) {
   if (u < 0x80) return static_cast<unsigned char>(u);
-  if (u >= 0x410 && u <= 0x44F) return static_cast<unsigned char>(0xC0 + (u - 0x410));
-  switch (u) {
-    case 0x401: return 0xA8;  // Ё
-    case 0x451: return 0xB8;  // ё
-    case 0x2116: return 0xB9; // №
-    case 0xA0: return 0xA0;
-    case 0xAB: return 0xAB;
-    case 0xBB: return 0xBB;
-    case 0x2014: return 0x97;
-    case 0x2013: return 0x96;
-    case 0xB0: return 0xB0;
-    case 0x404: return 0xAA;
-    case 0x454: return 0xBA;
-    case 0x406: return 0xB2;
-    case 0x456: return 0xB3;
-    case 0x407: return 0xAF;
-    case 0x457: return 0xBF;
-    case 0x2026: return 0x85;
-    case 0xA7: return 0xA7;
-    default: break;
-  }
+  for (int k = 0; k < 128; ++k)
+    if (kAnsiHigh[k] == u) return static_cast<unsigned char>(0x80 + k);
   throw "character without a CP1251 byte in a _w literal";
 }
 

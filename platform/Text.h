@@ -2,6 +2,7 @@
 // Pure text and number helpers shared by the table engine's key expressions
 // and the expression language, so that both produce the same bytes.
 // All texts are CP1251 bytes.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,10 @@ std::string PadLeft(std::string_view s, long width, char fill = ' ');
 std::string PadCenter(std::string_view s, long width, char fill = ' ');
 
 // xBase SUBSTR: start is 1-based (0 counts as 1, negative counts from the
-// end); count < 0 means to the end. Never reads outside the text.
-std::string SubStr(std::string_view s, long start, long count = -1);
+// end); no count means to the end, a negative count gives "". Never reads
+// outside the text.
+inline constexpr long kToEnd = LONG_MAX;
+std::string SubStr(std::string_view s, long start, long count = kToEnd);
 std::string Left(std::string_view s, long count);
 std::string Right(std::string_view s, long count);
 
