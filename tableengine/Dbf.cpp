@@ -1,0 +1,306 @@
+#include "tableengine/Dbf.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/CodePage.h"
+#include "platform/Literal.h"
+#include "tableengine/Engine.h"
+#include "tableengine/Fault.h"
+
+namespace tbl {
+
+using namespace plat::literals;
+
+namespace {
+
+constexpr std::uint64_t kChunk = 64 * 1024;
+constexpr std::size_t kMaxChunks = 1024;  // 64 MB of cached table at most
+
+std::uint32_t Get32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+void Put32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put16(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void TodayYmd(unsigned char* p) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  p[0] = static_cast<unsigned char>(tm.tm_year % 256);
+  p[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+  p[2] = static_cast<unsigned char>(tm.tm_mday);
+}
+
+bool Damaged(const std::string& name, std::string_view why) {
+  std::string text("Таблица повреждена: "_w);
+  text += why;
+  return Fail(kErrDamagedTable, text, name);
+}
+
+}  // namespace
+
+DbfFile::~DbfFile() { CloseFile(); }
+
+void DbfFile::CloseFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  chunks_.clear();
+}
+
+bool DbfFile::ValidField(const NewField& f) {
+  if (f.name.empty() || f.name.size() > 10) return false;
+  unsigned char c0 = static_cast<unsigned char>(f.name[0]);
+  if (!((c0 >= 'A' && c0 <= 'Z') || c0 == '_')) return false;
+  for (unsigned char c : f.name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  switch (f.type) {
+    case 'C': return f.length >= 1 && f.length <= 255 && f.decimals == 0;
+    case 'N':
+      return f.length >= 1 && f.length <= 19 && f.decimals >= 0 &&
+             (f.decimals == 0 || f.decimals < f.length - 1);
+    case 'D': return f.length == 8 && f.decimals == 0;
+    case 'L': return f.length == 1 && f.decimals == 0;
+    case 'M': return f.length == 10 && f.decimals == 0;
+    default: return false;
+  }
+}
+
+bool DbfFile::WriteEmpty(int fd, const std::vector<NewField>& fields, bool memo,
+                         const std::string& name) {
+  const std::size_t hdr = 32 + 32 * fields.size() + 1;
+  std::vector<unsigned char> h(hdr + 1, 0);
+  std::uint32_t recLen = 1;
+  for (const NewField& f : fields) recLen += static_cast<std::uint32_t>(f.length);
+  if (hdr > 0xFFFF || recLen > 0xFFFF) return Fail(kErrCreate, "Слишком много полей"_w, name);
+  h[0] = memo ? kDbfWithMemo : kDbfPlain;
+  TodayYmd(&h[1]);
+  Put32(&h[4], 0);
+  Put16(&h[8], static_cast<std::uint32_t>(hdr));
+  Put16(&h[10], recLen);
+  h[29] = kDbfLanguageCp866;
+  std::uint32_t off = 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    unsigned char* d = &h[32 + 32 * i];
+    std::memcpy(d, fields[i].name.data(), fields[i].name.size());
+    d[11] = static_cast<unsigned char>(fields[i].type);
+    Put32(d + 12, off);  // some readers like the field's offset here
+    d[16] = static_cast<unsigned char>(fields[i].length);
+    d[17] = static_cast<unsigned char>(fields[i].decimals);
+    off += static_cast<std::uint32_t>(fields[i].length);
+  }
+  h[hdr - 1] = 0x0D;
+  h[hdr] = 0x1A;
+  if (::ftruncate(fd, 0) != 0) return FailIo("Ошибка записи"_w, name, errno);
+  ssize_t w = ::pwrite(fd, h.data(), h.size(), 0);
+  if (w != static_cast<ssize_t>(h.size())) return FailIo("Ошибка записи"_w, name, w < 0 ? errno : EIO);
+  return true;
+}
+
+bool DbfFile::Attach(int fd, const std::string& name) {
+  CloseFile();
+  fd_ = fd;
+  name_ = name;
+  fields_.clear();
+  unsigned char h[32];
+  ssize_t r = ::pread(fd_, h, 32, 0);
+  if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+  if (r < 32) return Damaged(name_, "короткий заголовок"_w);
+  version_ = h[0];
+  count_ = Get32(&h[4]);
+  hdrLen_ = Get16(&h[8]);
+  recLen_ = Get16(&h[10]);
+  if (hdrLen_ < 33 || recLen_ < 1) return Damaged(name_, "неверный заголовок"_w);
+  std::vector<unsigned char> d(hdrLen_ - 32);
+  r = ::pread(fd_, d.data(), d.size(), 32);
+  if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+  if (static_cast<std::size_t>(r) < d.size()) return Damaged(name_, "короткий заголовок"_w);
+  int offset = 1;
+  bool terminated = false;
+  for (std::size_t p = 0; p < d.size(); p += 32) {
+    if (d[p] == 0x0D) {
+      terminated = true;
+      break;
+    }
+    if (p + 32 > d.size()) break;
+    const unsigned char* f = &d[p];
+    FieldDesc fd{};
+    std::size_t n = 0;
+    while (n < 11 && f[n] != 0) ++n;
+    if (n == 0) return Damaged(name_, "пустое имя поля"_w);
+    fd.name = plat::UpperAnsi(plat::OemToAnsi(std::string_view(reinterpret_cast<const char*>(f), n)));
+    fd.type = static_cast<char>(plat::UpperAnsiChar(f[11]));
+    fd.length = f[16];
+    fd.decimals = f[17];
+    // The DOS version keeps character fields longer than 255 as length +
+    // 256 * decimals.
+    if (fd.type == 'C' && fd.decimals > 0) {
+      fd.length += 256 * fd.decimals;
+      fd.decimals = 0;
+    }
+    if (fd.length == 0) return Damaged(name_, "поле нулевой длины"_w);
+    fd.offset = offset;
+    offset += fd.length;
+    if (offset > recLen_) return Damaged(name_, "длина записи меньше суммы полей"_w);
+    fields_.push_back(std::move(fd));
+  }
+  if (!terminated || fields_.empty()) return Damaged(name_, "нет описания полей"_w);
+  if (count_ > kMaxRecords) return Damaged(name_, "неверное число записей"_w);
+  off_t size = ::lseek(fd_, 0, SEEK_END);
+  if (size < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+  if (static_cast<std::uint64_t>(size) < RecordOffset(count_ + 1))
+    return Damaged(name_, "файл короче, чем указано в заголовке"_w);
+  return true;
+}
+
+void DbfFile::SetReadCache(bool on) {
+  cache_ = on;
+  chunks_.clear();
+}
+
+bool DbfFile::ReadAt(std::uint64_t off, char* buf, std::size_t n) {
+  if (!cache_) {
+    std::size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(off + got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FailIo("Ошибка чтения"_w, name_, errno);
+      }
+      if (r == 0) return Damaged(name_, "чтение за концом файла"_w);
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  }
+  while (n > 0) {
+    std::uint64_t ci = off / kChunk;
+    auto it = chunks_.find(ci);
+    if (it == chunks_.end()) {
+      if (chunks_.size() >= kMaxChunks) chunks_.clear();
+      std::vector<char> c(kChunk);
+      ssize_t r;
+      do r = ::pread(fd_, c.data(), kChunk, static_cast<off_t>(ci * kChunk));
+      while (r < 0 && errno == EINTR);
+      if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+      c.resize(static_cast<std::size_t>(r));
+      it = chunks_.emplace(ci, std::move(c)).first;
+    }
+    std::uint64_t in = off - ci * kChunk;
+    if (in >= it->second.size()) return Damaged(name_, "чтение за концом файла"_w);
+    std::size_t take = std::min<std::size_t>(n, it->second.size() - in);
+    std::memcpy(buf, it->second.data() + in, take);
+    buf += take;
+    off += take;
+    n -= take;
+    if (n > 0 && it->second.size() < kChunk) return Damaged(name_, "чтение за концом файла"_w);
+  }
+  return true;
+}
+
+void DbfFile::PatchCache(std::uint64_t off, const char* buf, std::size_t n) {
+  if (!cache_ || chunks_.empty()) return;
+  std::uint64_t end = off + n;
+  for (std::uint64_t ci = off / kChunk; ci * kChunk < end; ++ci) {
+    auto it = chunks_.find(ci);
+    if (it == chunks_.end()) continue;
+    std::uint64_t cs = ci * kChunk;
+    std::uint64_t a = std::max(off, cs), b = std::min(end, cs + kChunk);
+    if (b > cs + it->second.size()) {
+      // The write runs past the cached bytes (an append): extend when it
+      // continues them, otherwise forget the chunk.
+      if (a <= cs + it->second.size()) it->second.resize(static_cast<std::size_t>(b - cs));
+      else {
+        chunks_.erase(it);
+        continue;
+      }
+    }
+    std::memcpy(it->second.data() + (a - cs), buf + (a - off), static_cast<std::size_t>(b - a));
+  }
+}
+
+bool DbfFile::WriteAt(std::uint64_t off, const char* buf, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(off + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      chunks_.clear();
+      return FailIo("Ошибка записи"_w, name_, errno);
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  PatchCache(off, buf, n);
+  return true;
+}
+
+bool DbfFile::RefreshCount() {
+  unsigned char c[4];
+  ssize_t r = ::pread(fd_, c, 4, 4);
+  if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+  if (r < 4) return Damaged(name_, "короткий заголовок"_w);
+  std::uint32_t n = Get32(c);
+  if (n > kMaxRecords) return Damaged(name_, "неверное число записей"_w);
+  count_ = n;
+  return true;
+}
+
+bool DbfFile::ReadRecord(std::uint32_t recno, char* buf) {
+  return ReadAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
+}
+
+bool DbfFile::ReadByte0(std::uint32_t recno, char& mark) { return ReadAt(RecordOffset(recno), &mark, 1); }
+
+bool DbfFile::WriteRecord(std::uint32_t recno, const char* buf) {
+  return WriteAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
+}
+
+bool DbfFile::WritePart(std::uint32_t recno, int offset, const char* data, int len) {
+  return WriteAt(RecordOffset(recno) + static_cast<std::uint64_t>(offset), data,
+                 static_cast<std::size_t>(len));
+}
+
+bool DbfFile::WriteCount(std::uint32_t count) {
+  unsigned char h[7];
+  TodayYmd(h);
+  Put32(h + 3, count);
+  if (!WriteAt(1, reinterpret_cast<const char*>(h), 7)) return false;
+  count_ = count;
+  return true;
+}
+
+bool DbfFile::AppendRecord(const char* buf) {
+  if (count_ >= kMaxRecords) return Fail(kErrIo, "Таблица переполнена"_w, name_);
+  std::vector<char> rec(static_cast<std::size_t>(recLen_) + 1);
+  std::memcpy(rec.data(), buf, static_cast<std::size_t>(recLen_));
+  rec.back() = 0x1A;
+  // The record first, the count after it: a reader that sees the new count
+  // always finds the whole record.
+  if (!WriteAt(RecordOffset(count_ + 1), rec.data(), rec.size())) return false;
+  return WriteCount(count_ + 1);
+}
+
+bool DbfFile::Truncate(std::uint32_t count) {
+  if (!WriteCount(count)) return false;
+  char eof = 0x1A;
+  std::uint64_t end = RecordOffset(count + 1);
+  if (!WriteAt(end, &eof, 1)) return false;
+  chunks_.clear();
+  if (::ftruncate(fd_, static_cast<off_t>(end + 1)) != 0) return FailIo("Ошибка записи"_w, name_, errno);
+  return true;
+}
+
+bool DbfFile::Flush() {
+  if (fd_ >= 0 && ::fdatasync(fd_) != 0) return FailIo("Ошибка записи"_w, name_, errno);
+  return true;
+}
+
+}  // namespace tbl

@@ -1,0 +1,86 @@
+#pragma once
+// One DBF file: the classic xBase header, field descriptors and fixed-length
+// records. Every write goes to the kernel at once (pwrite); reads come fresh
+// from the file unless the owner allows the read cache (exclusive use).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tableengine/FieldDesc.h"
+
+namespace tbl {
+
+inline constexpr unsigned char kDbfPlain = 0x03;
+inline constexpr unsigned char kDbfWithMemo = 0x83;
+inline constexpr unsigned char kDbfLanguageCp866 = 0x26;
+inline constexpr std::uint32_t kMaxRecords = 0x7FFFFFFEu;
+
+struct NewField {
+  std::string name;  // upper case, up to 10 characters
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+};
+
+class DbfFile {
+ public:
+  DbfFile() = default;
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  // Takes ownership of fd and reads the header; false (with a fault) when
+  // the header is impossible. name is the program-form name for messages.
+  bool Attach(int fd, const std::string& name);
+  void CloseFile();
+  // Writes an empty table with the fields to fd.
+  static bool WriteEmpty(int fd, const std::vector<NewField>& fields, bool memo,
+                         const std::string& name);
+  static bool ValidField(const NewField& f);
+
+  int Fd() const { return fd_; }
+  unsigned char Version() const { return version_; }
+  bool HasMemoVersion() const { return version_ == kDbfWithMemo; }
+  const std::vector<FieldDesc>& Fields() const { return fields_; }
+  int RecordLength() const { return recLen_; }
+  std::uint32_t HeaderLength() const { return hdrLen_; }
+  std::uint32_t Count() const { return count_; }
+  void SetCountCached(std::uint32_t n) { count_ = n; }
+  void SetReadCache(bool on);
+
+  // Re-reads the record count from the header (shared use).
+  bool RefreshCount();
+  bool ReadRecord(std::uint32_t recno, char* buf);
+  bool ReadByte0(std::uint32_t recno, char& mark);
+  bool WriteRecord(std::uint32_t recno, const char* buf);
+  // Writes part of a record: len bytes at offset inside record recno.
+  bool WritePart(std::uint32_t recno, int offset, const char* data, int len);
+  // Writes record count+1 with the end mark after it, then the header.
+  bool AppendRecord(const char* buf);
+  bool WriteCount(std::uint32_t count);
+  // Sets the count and cuts the file after it (zap; exclusive only).
+  bool Truncate(std::uint32_t count);
+  bool Flush();
+  const std::string& Name() const { return name_; }
+
+ private:
+  bool ReadAt(std::uint64_t off, char* buf, std::size_t n);
+  bool WriteAt(std::uint64_t off, const char* buf, std::size_t n);
+  void PatchCache(std::uint64_t off, const char* buf, std::size_t n);
+  std::uint64_t RecordOffset(std::uint32_t recno) const {
+    return hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+  }
+
+  int fd_ = -1;
+  std::string name_;
+  unsigned char version_ = 0;
+  std::uint32_t hdrLen_ = 0;
+  int recLen_ = 0;
+  std::uint32_t count_ = 0;
+  std::vector<FieldDesc> fields_;
+  bool cache_ = false;
+  std::unordered_map<std::uint64_t, std::vector<char>> chunks_;
+};
+
+}  // namespace tbl
