@@ -1,12 +1,10 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+
+#include "gui/MFrame.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Tesk System+"));
-  w.setCentralWidget(new QMdiArea(&w));
-  w.show();
+  gui::CMFrame frame;
+  frame.show();
   return app.exec();
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The program's one MDI main window. For now an empty frame: the title, the
+// MDI area and the status bar whose first pane shows messages.
+#include <QMainWindow>
+#include <string_view>
+
+class QMdiArea;
+
+namespace gui {
+
+// The application name: the main window's title and every box's caption.
+inline constexpr char kAppName[] = "Tesk System+";
+
+class CMFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMFrame(QWidget* parent = nullptr);
+  ~CMFrame() override;
+
+  QMdiArea* MdiArea() const { return mdi_; }
+  // The message pane of the status bar (CP1251 text).
+  void SetMessageText(std::string_view ansi);
+
+ private:
+  QMdiArea* mdi_ = nullptr;
+};
+
+}  // namespace gui
