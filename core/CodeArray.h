@@ -1,0 +1,87 @@
+#pragma once
+// A compiled expression: a flat list of code items that the expression
+// machine runs on its value stack. A compiled text always ends with the end
+// marker (an item without handler), so an array holds code exactly when it
+// has more than one item; an empty array comes from an empty text or a
+// failed compile.
+#include <cstdint>
+#include <vector>
+
+#include "core/Value.h"
+
+class CEvaluator;
+
+// One machine operation of the evaluator, called with the item's opcode;
+// returns 0 or a message number.
+using COpHandler = int (CEvaluator::*)(int opcode);
+
+class CCodeItem {
+ public:
+  CCodeItem() = default;
+  CCodeItem(const CCodeItem& other)
+      : handler(other.handler), opcode(other.opcode), aux(other.aux) {
+    operand.Assign(other.operand);
+  }
+  CCodeItem(CCodeItem&& other) noexcept = default;
+  CCodeItem& operator=(const CCodeItem& other) {
+    if (this != &other) {
+      handler = other.handler;
+      opcode = other.opcode;
+      aux = other.aux;
+      operand.Clear();
+      operand.Assign(other.operand);
+    }
+    return *this;
+  }
+  CCodeItem& operator=(CCodeItem&& other) noexcept = default;
+
+  bool IsEnd() const noexcept { return handler == nullptr; }
+
+  // A literal, a symbol or parameter index, a base number or a field name.
+  CValue operand;
+  COpHandler handler = nullptr;
+  std::int32_t opcode = 0;
+  // Jump items: the index of the item to continue at. Field reads: the
+  // cached field index plus 1 (0 while not yet looked up).
+  std::int32_t aux = 0;
+};
+
+class CCodeArray {
+ public:
+  CCodeArray() = default;
+  // A copy takes the items and the failed mark, never the run state.
+  CCodeArray(const CCodeArray& other) : m_items(other.m_items), m_failed(other.m_failed) {}
+  CCodeArray& operator=(const CCodeArray& other) {
+    if (this != &other) {
+      m_items = other.m_items;
+      m_failed = other.m_failed;
+    }
+    return *this;
+  }
+  CCodeArray(CCodeArray&&) = delete;
+  CCodeArray& operator=(CCodeArray&&) = delete;
+
+  int GetSize() const noexcept { return static_cast<int>(m_items.size()); }
+  std::size_t size() const noexcept { return m_items.size(); }
+  bool HasCode() const noexcept { return m_items.size() > 1; }
+  CCodeItem& operator[](int i) { return m_items[static_cast<std::size_t>(i)]; }
+  const CCodeItem& operator[](int i) const { return m_items[static_cast<std::size_t>(i)]; }
+  CCodeItem* Data() noexcept { return m_items.data(); }
+  void Add(const CCodeItem& item) { m_items.push_back(item); }
+  // Destroys every item. The failed mark stays.
+  void RemoveAll() noexcept { m_items.clear(); }
+
+  // Set when a failed run emptied the array; cleared by a new compile into it.
+  bool HasFailed() const noexcept { return m_failed; }
+  void SetFailed(bool failed) noexcept { m_failed = failed; }
+
+  // Runs of this array in progress; emptying waits for the outermost one.
+  int RunDepth() const noexcept { return m_runDepth; }
+
+ private:
+  friend class CEvaluator;
+  std::vector<CCodeItem> m_items;
+  bool m_failed = false;
+  bool m_emptyPending = false;
+  int m_runDepth = 0;
+};
