@@ -1,0 +1,119 @@
+#include "platform/HeadlessUi.h"
+
+#include <algorithm>
+
+namespace plat {
+
+void HeadlessUi::ClearRecords() {
+  messages.clear();
+  choices.clear();
+  polledKeys.clear();
+  dispatchedKeys.clear();
+  fileDialogs.clear();
+  colorDialogs.clear();
+  fontDialogs.clear();
+  helpCalls.clear();
+  launches.clear();
+}
+
+MsgResult HeadlessUi::MessageBox(const MessageRequest& request) {
+  messages.push_back(request);
+  if (!messageAnswers.empty()) {
+    MsgResult r = messageAnswers.front();
+    messageAnswers.pop_front();
+    return r;
+  }
+  switch (request.buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::RetryCancel: return MsgResult::Cancel;
+  }
+  return MsgResult::None;
+}
+
+int HeadlessUi::ChoiceBox(std::string_view title, std::string_view question, int defaultIndex,
+                          const std::vector<std::string>& captions) {
+  choices.push_back({std::string(title), std::string(question), defaultIndex, captions});
+  if (choiceAnswers.empty()) return 0;
+  int r = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  return r;
+}
+
+bool HeadlessUi::PollKey(int virtualKey) {
+  polledKeys.push_back(virtualKey);
+  if (pendingKeys.empty()) return false;
+  int key = pendingKeys.front();
+  pendingKeys.pop_front();
+  if (key == virtualKey) return true;
+  dispatchedKeys.push_back(key);
+  return false;
+}
+
+std::string HeadlessUi::OpenFileDialog(const OpenFileRequest& request) {
+  fileDialogs.push_back(request);
+  if (fileAnswers.empty()) return {};
+  std::string r = std::move(fileAnswers.front());
+  fileAnswers.pop_front();
+  return r;
+}
+
+bool HeadlessUi::ChooseColor(std::uint32_t& rgb) {
+  colorDialogs.push_back(rgb);
+  if (colorAnswers.empty()) return false;
+  std::optional<std::uint32_t> a = colorAnswers.front();
+  colorAnswers.pop_front();
+  if (!a) return false;
+  rgb = *a;
+  return true;
+}
+
+bool HeadlessUi::ChooseFont(LogFont& font, bool showEffects, int& pointSizeTenths) {
+  fontDialogs.push_back({font, showEffects});
+  if (fontAnswers.empty()) return false;
+  std::optional<FontAnswer> a = fontAnswers.front();
+  fontAnswers.pop_front();
+  if (!a) return false;
+  font = a->font;
+  pointSizeTenths = a->pointSizeTenths;
+  return true;
+}
+
+bool HeadlessUi::SetClipboardText(std::string_view text) {
+  clipboard.assign(text);
+  return true;
+}
+
+bool HeadlessUi::ShowHelp(int context, bool popup) {
+  helpCalls.emplace_back(context, popup);
+  return helpResult;
+}
+
+bool HeadlessUi::RunProgram(std::string_view program, const std::vector<std::string>& args) {
+  launches.push_back({std::string(program), args, false});
+  return launchResult;
+}
+
+bool HeadlessUi::OpenDocument(std::string_view path) {
+  launches.push_back({std::string(path), {}, true});
+  return launchResult;
+}
+
+bool HeadlessUi::TextExtent(const LogFont& font, std::string_view text, int& width, int& height) {
+  std::string_view face(font.faceName);
+  if (std::find(failingFaces.begin(), failingFaces.end(), face) != failingFaces.end()) return false;
+  width = charWidth * static_cast<int>(text.size());
+  height = charHeight;
+  return true;
+}
+
+void HeadlessUi::DialogBaseUnits(int& width, int& height) {
+  width = baseUnitWidth;
+  height = baseUnitHeight;
+}
+
+ScopedHeadlessUi::ScopedHeadlessUi() : previous_(SetUi(&ui_)) {}
+
+ScopedHeadlessUi::~ScopedHeadlessUi() { SetUi(previous_); }
+
+}  // namespace plat

@@ -1,0 +1,92 @@
+#pragma once
+// Everything a person sees or answers goes through IUi: message boxes and
+// questions, the choice box, Esc polling, the file, colour and font dialogs,
+// font metrics, the clipboard, help and launching programs. The GUI installs
+// its implementation with SetUi; until then (and in tests) the headless one
+// answers. All texts are CP1251; paths are in the program's form.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Font.h"
+
+namespace plat {
+
+enum class MsgIcon { Warning, Information, Question, Error };
+enum class MsgButtons { Ok, YesNo, RetryCancel };
+// The button pressed; the values are the classic dialog result numbers.
+enum class MsgResult { None = 0, Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+struct MessageRequest {
+  std::string text;
+  std::string caption;  // "" means the application's caption
+  MsgIcon icon = MsgIcon::Warning;
+  MsgButtons buttons = MsgButtons::Ok;
+  int defaultButton = 0;  // 0-based: 0 the first button (Yes, Retry), 1 the second
+};
+
+struct OpenFileRequest {
+  std::string defaultExtension;  // without the dot, e.g. "DBF"
+  std::string filter;            // "Desc (*.ext) |*.ext|Desc2 |*.x|"
+  std::string initialFile;       // program form, may be ""
+  std::string initialFolder;     // program form, may be ""
+  bool createPrompt = false;     // offer to create a file that does not exist
+};
+
+// Virtual-key numbers polled by long loops.
+inline constexpr int kVkReturn = 13;
+inline constexpr int kVkEscape = 27;
+
+struct IUi {
+  virtual ~IUi() = default;
+
+  // A modal message box; the result is the button pressed (None when closed
+  // without one, which callers treat as the last button: No, Cancel).
+  virtual MsgResult MessageBox(const MessageRequest& request) = 0;
+
+  // The choice box: up to five captions (more are not shown), defaultIndex
+  // 0-based; returns the 1-based number of the button pressed, 0 when closed.
+  virtual int ChoiceBox(std::string_view title, std::string_view question, int defaultIndex,
+                        const std::vector<std::string>& captions) = 0;
+
+  // True when the first pending key-down is virtualKey, which is taken out of
+  // the queue; other pending key-downs are dispatched (window code may run).
+  virtual bool PollKey(int virtualKey) = 0;
+
+  // The open (or save, with createPrompt) dialog: the chosen path in the
+  // program's form, "" on cancel.
+  virtual std::string OpenFileDialog(const OpenFileRequest& request) = 0;
+
+  // The colour dialog opened in full from rgb (0x00BBGGRR); true on OK with
+  // the chosen colour stored.
+  virtual bool ChooseColor(std::uint32_t& rgb) = 0;
+
+  // The font dialog from font (its height in device units, negative for a
+  // character height). On OK font receives the choice and pointSizeTenths the
+  // chosen size in tenths of a point; on cancel both stay as they were.
+  virtual bool ChooseFont(LogFont& font, bool showEffects, int& pointSizeTenths) = 0;
+
+  // Metrics of the screen.
+  virtual IFontMetrics& ScreenMetrics() = 0;
+
+  virtual std::string ClipboardText() = 0;
+  virtual bool SetClipboardText(std::string_view text) = 0;
+
+  // Help by context number; popup shows the topic in a small window.
+  virtual bool ShowHelp(int context, bool popup) = 0;
+
+  // Starts a program with its arguments, never through a shell; program is
+  // a path in the program's form or a name found on the search path.
+  virtual bool RunProgram(std::string_view program, const std::vector<std::string>& args) = 0;
+  // Opens a document with the desktop's handler for its type.
+  virtual bool OpenDocument(std::string_view path) = 0;
+};
+
+// The installed implementation; the headless one until SetUi is called.
+IUi& Ui();
+// Installs ui (not owned); nullptr goes back to the headless default.
+// Returns what was installed before (nullptr for the default).
+IUi* SetUi(IUi* ui);
+
+}  // namespace plat
