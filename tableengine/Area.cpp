@@ -1,0 +1,825 @@
+#include "tableengine/Area.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/CodePage.h"
+#include "platform/FileLock.h"
+#include "platform/Literal.h"
+#include "platform/Path.h"
+#include "platform/Text.h"
+#include "tableengine/Engine.h"
+#include "tableengine/Fault.h"
+#include "tableengine/Ntx.h"
+
+namespace tbl {
+
+using namespace plat::literals;
+
+bool& HideDeletedSetting() {
+  static bool* hide = new bool(true);
+  return *hide;
+}
+
+Order::Order() = default;
+Order::Order(Order&&) noexcept = default;
+Order& Order::operator=(Order&&) noexcept = default;
+Order::~Order() = default;
+
+namespace {
+
+// Program-form name with its extension replaced (or added).
+std::string WithExtension(std::string_view file, std::string_view ext) {
+  std::size_t slash = file.find_last_of("\\/:");
+  std::size_t dot = file.rfind('.');
+  std::string out(file);
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
+  out += '.';
+  out += ext;
+  return out;
+}
+
+bool HasExtension(std::string_view file) {
+  std::size_t slash = file.find_last_of("\\/:");
+  std::size_t dot = file.rfind('.');
+  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
+bool OpenRefused(std::string_view why, std::string_view file, int err = 0) {
+  std::string detail(file);
+  if (err) {
+    char buf[256];
+    detail += "\n";
+    detail += plat::Utf8ToAnsi(strerror_r(err, buf, sizeof buf));
+  }
+  return Fail(kErrOpen, why, detail);
+}
+
+bool NtxFault(const NtxIndex& n, std::string_view file) {
+  if (n.Error() < 1000) return false;  // a refused argument: no error for the user
+  std::string detail(file);
+  if (!n.ErrorDetail().empty()) {
+    detail += "\n";
+    detail += n.ErrorDetail();
+  }
+  std::string_view text = n.Error() == kErrBusy  ? "Индексный файл занят"_w
+                          : n.Error() == kErrOpen ? "Ошибка открытия индексного файла"_w
+                          : IsIndexErrorCode(n.Error()) ? "Индексный файл поврежден"_w
+                                                        : "Ошибка индексного файла"_w;
+  return Fail(n.Error(), text, detail);
+}
+
+NtxMode ModeOf(int mode) {
+  return mode == 2 ? NtxMode::kExclusive : mode == 1 ? NtxMode::kReadOnly : NtxMode::kShared;
+}
+
+void TranslateFields(const std::vector<FieldDesc>& fields, char* rec, bool toAnsi) {
+  for (const FieldDesc& f : fields) {
+    if (f.type != 'C') continue;
+    if (toAnsi) plat::OemToAnsiInPlace(rec + f.offset, static_cast<std::size_t>(f.length));
+    else plat::AnsiToOemInPlace(rec + f.offset, static_cast<std::size_t>(f.length));
+  }
+}
+
+}  // namespace
+
+Area::Area() = default;
+Area::~Area() { Close(); }
+
+bool Area::Open(std::string_view file, std::string_view alias, int mode) {
+  std::string disk;
+  if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
+  int flags = mode == 1 ? O_RDONLY : O_RDWR;
+  int fd = plat::OpenDiskFile(disk, flags);
+  if (fd < 0) return OpenRefused("Ошибка открытия файла"_w, file, errno);
+  if (!plat::TakeUseLock(fd, mode == 2)) {
+    ::close(fd);
+    return OpenRefused("Файл занят другим пользователем"_w, file);
+  }
+  if (!Attach(fd, std::string(file), alias, mode)) {
+    Close();
+    return false;
+  }
+  if (dbf_.HasMemoVersion() && !OpenMemo(false, -1)) {
+    Close();
+    return false;
+  }
+  return GoTop() || (Close(), false);
+}
+
+bool Area::Adopt(int fd, int memoFd, const std::string& file, std::string_view alias, bool tr) {
+  if (!Attach(fd, file, alias, 2)) {
+    if (memoFd >= 0) ::close(memoFd);
+    Close();
+    return false;
+  }
+  translate = tr;
+  if (memoFd >= 0 && !OpenMemo(false, memoFd)) {
+    Close();
+    return false;
+  }
+  return GoTop();
+}
+
+bool Area::Attach(int fd, const std::string& file, std::string_view alias, int mode) {
+  mode_ = mode;
+  file_ = file;
+  alias_ = plat::UpperAnsi(alias);
+  if (!dbf_.Attach(fd, file_)) return false;
+  dbf_.SetReadCache(mode == 2);
+  locks_.Attach(fd);
+  return true;
+}
+
+bool Area::OpenMemo(bool, int memoFd) {
+  std::string name = WithExtension(file_, "DBT");
+  int fd = memoFd;
+  if (fd < 0) {
+    std::string disk;
+    if (!plat::MapPath(name, disk)) return OpenRefused("Неверное имя файла"_w, name);
+    fd = plat::OpenDiskFile(disk, mode_ == 1 ? O_RDONLY : O_RDWR);
+    if (fd < 0) return OpenRefused("Ошибка открытия файла примечаний"_w, name, errno);
+  }
+  return dbt_.Attach(fd, name, mode_ != 2);
+}
+
+void Area::Close() {
+  if (dbf_.Fd() < 0) return;
+  locks_.Unlock(0);
+  for (Order& o : orders_)
+    if (o.ntx) o.ntx->Flush();
+  if (mode_ != 1) {
+    dbf_.Flush();
+    dbt_.Flush();
+  }
+  orders_.clear();
+  order_ = 0;
+  dbt_.CloseFile();
+  plat::ReleaseUseLock(dbf_.Fd());
+  dbf_.CloseFile();
+}
+
+const FieldDesc* Area::FindField(std::string_view name) const {
+  for (const FieldDesc& f : dbf_.Fields())
+    if (plat::EqualNoCaseAnsi(f.name, plat::Trim(name))) return &f;
+  return nullptr;
+}
+
+std::uint32_t Area::Count() {
+  if (Shared()) dbf_.RefreshCount();
+  return dbf_.Count();
+}
+
+void Area::SetEof() {
+  recno_ = dbf_.Count() + 1;
+  eof_ = true;
+  key_.clear();
+  if (order_ > 0) key_.assign(static_cast<std::size_t>(orders_[order_ - 1].ntx->KeySize()), ' ');
+}
+
+bool Area::ReadRaw(std::uint32_t recno, std::vector<char>& rec) {
+  rec.resize(static_cast<std::size_t>(dbf_.RecordLength()));
+  return dbf_.ReadRecord(recno, rec.data());
+}
+
+bool Area::KeyOf(const Order& o, const char* rec, std::string& key) {
+  key = o.ntx->MakeKey(std::string_view(rec, static_cast<std::size_t>(dbf_.RecordLength())));
+  return true;
+}
+
+bool Area::LandOn(std::uint32_t recno) {
+  recno_ = recno;
+  eof_ = false;
+  if (order_ > 0) {
+    std::vector<char> rec;
+    if (!ReadRaw(recno, rec)) return false;
+    KeyOf(orders_[order_ - 1], rec.data(), key_);
+  }
+  return true;
+}
+
+bool Area::Hidden(std::uint32_t recno, bool& hidden) {
+  hidden = false;
+  if (!HideDeletedSetting()) return true;
+  char mark = ' ';
+  if (!dbf_.ReadByte0(recno, mark)) return false;
+  hidden = mark == '*';
+  return true;
+}
+
+bool Area::ReadRecord(char* buf) {
+  const std::size_t n = static_cast<std::size_t>(dbf_.RecordLength());
+  if (eof_ || recno_ > Count()) {
+    std::memset(buf, ' ', n);
+    return true;
+  }
+  if (!dbf_.ReadRecord(recno_, buf)) return false;
+  if (translate) TranslateFields(dbf_.Fields(), buf, true);
+  return true;
+}
+
+bool Area::LockForWrite(std::uint32_t recno, bool& taken) {
+  taken = false;
+  if (!Shared() || locks_.HoldsRecord(recno)) return true;
+  if (!locks_.LockRecord(recno)) return Fail(kErrBusy, "Запись занята другим пользователем"_w, file_);
+  taken = true;
+  return true;
+}
+
+bool Area::WriteRecord(const char* buf) {
+  if (ReadOnly() || eof_) return false;
+  const std::size_t n = static_cast<std::size_t>(dbf_.RecordLength());
+  std::vector<char> rec(buf, buf + n);
+  if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
+  bool taken = false;
+  if (!LockForWrite(recno_, taken)) return false;
+  bool ok = true;
+  std::vector<std::string> oldKeys;
+  if (!orders_.empty()) {
+    // The old keys come from the record as it stands on disk now.
+    std::vector<char> old;
+    ok = ReadRaw(recno_, old);
+    for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
+      oldKeys.emplace_back();
+      KeyOf(orders_[i], old.data(), oldKeys.back());
+    }
+  }
+  if (ok) ok = dbf_.WriteRecord(recno_, rec.data());
+  for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
+    std::string nk;
+    KeyOf(orders_[i], rec.data(), nk);
+    if (nk != oldKeys[i] && !orders_[i].ntx->Replace(oldKeys[i], nk, recno_)) {
+      ok = NtxFault(*orders_[i].ntx, orders_[i].file);
+    }
+    if (static_cast<int>(i) + 1 == order_) {
+      key_ = nk;
+      cur_.Reset();
+    }
+  }
+  if (taken) locks_.Unlock(recno_);
+  return ok;
+}
+
+bool Area::SetDeleted(bool deleted) {
+  if (ReadOnly() || eof_) return false;
+  bool taken = false;
+  if (!LockForWrite(recno_, taken)) return false;
+  char mark = deleted ? '*' : ' ';
+  bool ok = dbf_.WritePart(recno_, 0, &mark, 1);
+  if (taken) locks_.Unlock(recno_);
+  return ok;
+}
+
+bool Area::Append() {
+  if (ReadOnly()) return false;
+  const bool shared = Shared();
+  if (shared && !locks_.TakeHeaderLock())
+    return Fail(kErrBusy, "Заголовок файла занят другим пользователем"_w, file_);
+  bool ok = !shared || dbf_.RefreshCount();
+  std::uint32_t recno = dbf_.Count() + 1;
+  bool byte = false;
+  if (ok && shared) {
+    byte = locks_.TakeAppendByte(recno);
+    if (!byte) ok = Fail(kErrBusy, "Файл заблокирован другим пользователем"_w, file_);
+  }
+  std::vector<char> blank(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
+  if (ok) ok = dbf_.AppendRecord(blank.data());
+  if (byte) locks_.EndAppendByte(recno);
+  if (shared) locks_.ReleaseHeaderLock();
+  if (!ok) return false;
+  // The blank key enters every index at once.
+  for (Order& o : orders_) {
+    std::string k;
+    KeyOf(o, blank.data(), k);
+    if (!o.ntx->Insert(k, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
+  }
+  bof_ = false;
+  cur_.Reset();
+  LandOn(recno);
+  return ok;
+}
+
+bool Area::Commit() {
+  if (ReadOnly()) return true;
+  bool ok = dbf_.Flush();
+  if (dbt_.IsOpen()) ok = dbt_.Flush() && ok;
+  for (Order& o : orders_)
+    if (!o.ntx->Flush()) ok = NtxFault(*o.ntx, o.file) && ok;
+  return ok;
+}
+
+// ---- Navigation -----------------------------------------------------------
+
+bool Area::GoTo(std::uint32_t n) {
+  std::uint32_t count = Count();
+  bof_ = false;
+  cur_.Reset();
+  if (n < 1 || n > count) {
+    SetEof();
+    return n == count + 1;
+  }
+  return LandOn(n);
+}
+
+bool Area::GoTop() {
+  Count();
+  bof_ = false;
+  cur_.Reset();
+  if (order_ > 0) return OrderTop();
+  for (std::uint32_t r = 1; r <= dbf_.Count(); ++r) {
+    bool hidden;
+    if (!Hidden(r, hidden)) return false;
+    if (!hidden) return LandOn(r);
+  }
+  SetEof();
+  bof_ = true;
+  return true;
+}
+
+bool Area::GoBottom() {
+  Count();
+  bof_ = false;
+  cur_.Reset();
+  if (order_ > 0) return OrderBottom();
+  for (std::uint32_t r = dbf_.Count(); r >= 1; --r) {
+    bool hidden;
+    if (!Hidden(r, hidden)) return false;
+    if (!hidden) return LandOn(r);
+  }
+  SetEof();
+  bof_ = true;
+  return true;
+}
+
+bool Area::Skip(long n) {
+  std::uint32_t count = Count();
+  if (n == 0) {
+    if (!eof_ && recno_ > count) SetEof();
+    return true;
+  }
+  if (order_ > 0) return OrderSkip(n);
+  bof_ = false;
+  if (n > 0) {
+    if (eof_) return true;
+    std::uint32_t r = recno_;
+    for (long i = 0; i < n; ++i) {
+      for (;;) {
+        ++r;
+        if (r > count) {
+          SetEof();
+          return true;
+        }
+        bool hidden;
+        if (!Hidden(r, hidden)) return false;
+        if (!hidden) break;
+      }
+    }
+    return LandOn(r);
+  }
+  std::uint32_t r = eof_ ? count + 1 : recno_;
+  std::uint32_t landed = r;
+  for (long i = 0; i > n; --i) {
+    std::uint32_t q = r;
+    bool found = false;
+    while (q > 1) {
+      --q;
+      bool hidden;
+      if (!Hidden(q, hidden)) return false;
+      if (!hidden) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      // Before the first record: stand on the first one with the flag set.
+      if (!GoTop()) return false;
+      bof_ = true;
+      return true;
+    }
+    r = landed = q;
+  }
+  return LandOn(landed);
+}
+
+bool Area::OrderTop() {
+  Order& o = orders_[order_ - 1];
+  if (!o.ntx->First(cur_)) {
+    if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+    SetEof();
+    bof_ = true;
+    return true;
+  }
+  for (;;) {
+    bool hidden;
+    if (!Hidden(cur_.RecNo(), hidden)) return false;
+    if (!hidden) break;
+    if (!o.ntx->Next(cur_)) {
+      if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+      cur_.Reset();
+      SetEof();
+      bof_ = true;
+      return true;
+    }
+  }
+  recno_ = cur_.RecNo();
+  key_.assign(cur_.Key());
+  eof_ = false;
+  return true;
+}
+
+bool Area::OrderBottom() {
+  Order& o = orders_[order_ - 1];
+  if (!o.ntx->Last(cur_)) {
+    if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+    SetEof();
+    bof_ = true;
+    return true;
+  }
+  for (;;) {
+    bool hidden;
+    if (!Hidden(cur_.RecNo(), hidden)) return false;
+    if (!hidden) break;
+    if (!o.ntx->Prev(cur_)) {
+      if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+      cur_.Reset();
+      SetEof();
+      bof_ = true;
+      return true;
+    }
+  }
+  recno_ = cur_.RecNo();
+  key_.assign(cur_.Key());
+  eof_ = false;
+  return true;
+}
+
+bool Area::Refind(Order& o) {
+  if (cur_.Valid() && cur_.RecNo() == recno_) return true;
+  if (o.ntx->Find(key_, recno_, cur_)) return true;
+  if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+  // The entry is gone (another station changed the key): go on from the
+  // first entry at or after where it stood.
+  if (o.ntx->Seek(key_, cur_)) return true;
+  if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+  cur_.Reset();
+  return true;
+}
+
+bool Area::OrderSkip(long n) {
+  Order& o = orders_[order_ - 1];
+  bof_ = false;
+  if (n > 0) {
+    if (eof_) return true;
+    if (!Refind(o)) return false;
+    if (!cur_.Valid()) {
+      SetEof();
+      return true;
+    }
+    bool stepFirst = cur_.RecNo() == recno_;
+    for (long i = 0; i < n; ++i) {
+      for (;;) {
+        if (stepFirst && !o.ntx->Next(cur_)) {
+          if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+          cur_.Reset();
+          SetEof();
+          return true;
+        }
+        stepFirst = true;
+        bool hidden;
+        if (!Hidden(cur_.RecNo(), hidden)) return false;
+        if (!hidden) break;
+      }
+    }
+  } else {
+    if (eof_) {
+      if (!o.ntx->Last(cur_)) {
+        if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+        return GoTop() && (bof_ = true);
+      }
+      bool hidden;
+      if (!Hidden(cur_.RecNo(), hidden)) return false;
+      if (!hidden) ++n;
+    } else {
+      if (!Refind(o)) return false;
+      if (!cur_.Valid() && !o.ntx->Last(cur_)) {
+        if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+        return GoTop() && (bof_ = true);
+      }
+    }
+    for (long i = 0; i > n; --i) {
+      for (;;) {
+        if (!o.ntx->Prev(cur_)) {
+          if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
+          if (!GoTop()) return false;
+          bof_ = true;
+          return true;
+        }
+        bool hidden;
+        if (!Hidden(cur_.RecNo(), hidden)) return false;
+        if (!hidden) break;
+      }
+    }
+  }
+  recno_ = cur_.RecNo();
+  key_.assign(cur_.Key());
+  eof_ = false;
+  return true;
+}
+
+// ---- Orders ---------------------------------------------------------------
+
+int Area::Seek(std::string_view keyIn, int mode) {
+  bof_ = false;
+  cur_.Reset();
+  Count();
+  if (order_ == 0) {
+    SetEof();
+    return 0;
+  }
+  Order& o = orders_[order_ - 1];
+  const std::size_t size = static_cast<std::size_t>(o.ntx->KeySize());
+  std::string key = translate ? plat::AnsiToOem(keyIn) : std::string(keyIn);
+  if (key.size() > size) key.resize(size);
+  if (mode == kSeekExact) key.resize(size, ' ');
+  auto matches = [&](std::string_view k) { return k.substr(0, key.size()) == key; };
+  bool ok = key.empty() ? o.ntx->First(cur_) : o.ntx->Seek(key, cur_);
+  if (!ok) {
+    if (o.ntx->Error()) return NtxFault(*o.ntx, o.file) ? 0 : -1;
+    SetEof();
+    return 0;
+  }
+  for (;;) {
+    if (mode != kSeekSoft && !matches(cur_.Key())) {
+      cur_.Reset();
+      SetEof();
+      return 0;
+    }
+    bool hidden;
+    if (!Hidden(cur_.RecNo(), hidden)) return -1;
+    if (!hidden) break;
+    if (!o.ntx->Next(cur_)) {
+      if (o.ntx->Error()) return NtxFault(*o.ntx, o.file) ? 0 : -1;
+      cur_.Reset();
+      SetEof();
+      return 0;
+    }
+  }
+  recno_ = cur_.RecNo();
+  key_.assign(cur_.Key());
+  eof_ = false;
+  return matches(key_) ? 1 : 0;
+}
+
+std::string Area::CurrentKey() {
+  if (order_ == 0) return std::string();
+  Order& o = orders_[order_ - 1];
+  if (eof_) return std::string(static_cast<std::size_t>(o.ntx->KeySize()), ' ');
+  std::vector<char> rec;
+  if (!ReadRaw(recno_, rec)) return std::string();
+  std::string k;
+  KeyOf(o, rec.data(), k);
+  return k;
+}
+
+bool Area::SetOrder(int n) {
+  if (n < 0 || n > static_cast<int>(orders_.size())) return false;
+  order_ = n;
+  cur_.Reset();
+  if (!eof_ && n > 0) {
+    std::vector<char> rec;
+    if (!ReadRaw(recno_, rec)) return false;
+    KeyOf(orders_[n - 1], rec.data(), key_);
+  } else if (eof_) {
+    SetEof();
+  }
+  return true;
+}
+
+std::string Area::OrderKeyExpression() const {
+  if (order_ == 0) return std::string();
+  return orders_[order_ - 1].ntx->KeyText();
+}
+
+bool Area::OpenIndex(std::string_view fileIn) {
+  std::string file = HasExtension(fileIn) ? std::string(fileIn) : WithExtension(fileIn, "NTX");
+  std::string disk;
+  if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
+  Order o;
+  o.file = file;
+  o.ntx = std::make_unique<NtxIndex>();
+  if (!o.ntx->Open(disk, dbf_.Fields(), ModeOf(mode_))) return NtxFault(*o.ntx, file);
+  orders_.push_back(std::move(o));
+  return SetOrder(static_cast<int>(orders_.size()));
+}
+
+void Area::CloseIndexes() {
+  for (Order& o : orders_)
+    if (mode_ != 1) o.ntx->Flush();
+  orders_.clear();
+  order_ = 0;
+  cur_.Reset();
+  key_.clear();
+}
+
+bool Area::BuildOrder(Order& o) {
+  std::uint32_t count = dbf_.Count();
+  NtxBulk bulk(o.ntx->KeySize());
+  bulk.Reserve(count);
+  std::vector<char> rec(static_cast<std::size_t>(dbf_.RecordLength()));
+  const std::string_view view(rec.data(), rec.size());
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!dbf_.ReadRecord(r, rec.data())) return false;
+    o.ntx->MakeKey(view, bulk.Add(r));
+  }
+  if (!o.ntx->Build(bulk)) return NtxFault(*o.ntx, o.file);
+  return true;
+}
+
+bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
+  if (ReadOnly()) return false;
+  std::string file = HasExtension(fileIn) ? std::string(fileIn) : WithExtension(fileIn, "NTX");
+  std::string disk;
+  if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
+  std::string key = translate ? plat::AnsiToOem(keyText) : std::string(keyText);
+  Order o;
+  o.file = file;
+  o.ntx = std::make_unique<NtxIndex>();
+  if (!o.ntx->Create(disk, key, dbf_.Fields(), ModeOf(mode_))) return NtxFault(*o.ntx, file);
+  bool fileLock = Shared() && !locks_.HoldsFile();
+  if (fileLock && !locks_.LockFile()) return Fail(kErrBusy, "Файл занят другим пользователем"_w, file_);
+  Count();
+  bool ok = BuildOrder(o);
+  if (fileLock) locks_.Unlock(0);
+  if (!ok) return false;
+  orders_.push_back(std::move(o));
+  if (!SetOrder(static_cast<int>(orders_.size()))) return false;
+  return eof_ ? GoTop() : true;
+}
+
+bool Area::RebuildAll() {
+  for (Order& o : orders_)
+    if (!BuildOrder(o)) return false;
+  cur_.Reset();
+  return true;
+}
+
+bool Area::Reindex() {
+  if (ReadOnly()) return false;
+  // Shared: the file lock keeps other stations from appending or writing
+  // while the keys are read.
+  bool fileLock = Shared() && !locks_.HoldsFile();
+  if (fileLock && !locks_.LockFile()) return Fail(kErrBusy, "Файл занят другим пользователем"_w, file_);
+  Count();
+  bool ok = RebuildAll();
+  if (fileLock) locks_.Unlock(0);
+  if (!ok) return false;
+  return GoTop();
+}
+
+bool Area::ExclusiveNeeded(std::string_view what) {
+  std::string text(what);
+  text += ": "_w;
+  text += "нужен монопольный доступ"_w;
+  return Fail(kErrBusy, text, file_);
+}
+
+bool Area::Pack() {
+  if (ReadOnly()) return false;
+  if (Shared()) return ExclusiveNeeded("Упаковка"_w);
+  std::string disk = plat::DiskPath(file_);
+  if (disk.empty()) return OpenRefused("Неверное имя файла"_w, file_);
+  std::string tmpl = disk + ".XXXXXX";
+  int nfd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (nfd < 0) return FailIo("Ошибка создания файла"_w, file_, errno);
+  auto abandon = [&](bool result) {
+    ::close(nfd);
+    ::unlink(tmpl.c_str());
+    return result;
+  };
+  struct stat st{};
+  if (::fstat(dbf_.Fd(), &st) == 0) ::fchmod(nfd, st.st_mode & 07777);
+  if (!plat::TakeUseLock(nfd, true)) return abandon(Fail(kErrBusy, "Файл занят"_w, file_));
+  // Header as it is, then the surviving records in large writes.
+  const std::uint32_t hdr = dbf_.HeaderLength();
+  std::vector<char> out(hdr);
+  if (::pread(dbf_.Fd(), out.data(), hdr, 0) != static_cast<ssize_t>(hdr))
+    return abandon(FailIo("Ошибка чтения"_w, file_, errno ? errno : EIO));
+  const std::size_t len = static_cast<std::size_t>(dbf_.RecordLength());
+  std::vector<char> rec(len);
+  std::uint32_t kept = 0;
+  std::uint64_t pos = 0;
+  auto flush = [&]() {
+    if (out.empty()) return true;
+    std::size_t done = 0;
+    while (done < out.size()) {
+      ssize_t w = ::pwrite(nfd, out.data() + done, out.size() - done, static_cast<off_t>(pos + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return FailIo("Ошибка записи"_w, file_, w < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(w);
+    }
+    pos += out.size();
+    out.clear();
+    return true;
+  };
+  for (std::uint32_t r = 1; r <= dbf_.Count(); ++r) {
+    if (!dbf_.ReadRecord(r, rec.data())) return abandon(false);
+    if (rec[0] == '*') continue;
+    out.insert(out.end(), rec.begin(), rec.end());
+    ++kept;
+    if (out.size() >= (1u << 20) && !flush()) return abandon(false);
+  }
+  out.push_back(0x1A);
+  if (!flush()) return abandon(false);
+  unsigned char c[4];
+  for (int i = 0; i < 4; ++i) c[i] = static_cast<unsigned char>(kept >> (8 * i));
+  if (::pwrite(nfd, c, 4, 4) != 4) return abandon(FailIo("Ошибка записи"_w, file_, errno));
+  if (::fdatasync(nfd) != 0) return abandon(FailIo("Ошибка записи"_w, file_, errno));
+  if (::rename(tmpl.c_str(), disk.c_str()) != 0) return abandon(FailIo("Ошибка записи"_w, file_, errno));
+  // Go on with the new file; the old descriptor (and its use lock) goes.
+  plat::ReleaseUseLock(dbf_.Fd());
+  if (!dbf_.Attach(nfd, file_)) return false;
+  dbf_.SetReadCache(true);
+  locks_.Attach(nfd);
+  if (!RebuildAll()) return false;
+  return GoTop();
+}
+
+bool Area::Zap() {
+  if (ReadOnly()) return false;
+  if (Shared()) return ExclusiveNeeded("Очистка"_w);
+  if (!dbf_.Truncate(0)) return false;
+  if (dbt_.IsOpen() && !dbt_.Reset()) return false;
+  if (!RebuildAll()) return false;
+  return GoTop();
+}
+
+// ---- Locks ----------------------------------------------------------------
+
+bool Area::LockRecord(std::uint32_t n) {
+  if (!Shared()) return true;
+  if (ReadOnly()) return false;
+  return locks_.LockRecord(n);
+}
+
+bool Area::LockFile() {
+  if (!Shared()) return true;
+  if (ReadOnly()) return false;
+  return locks_.LockFile();
+}
+
+void Area::Unlock(std::uint32_t n) { locks_.Unlock(n); }
+
+// ---- Memos ----------------------------------------------------------------
+
+bool Area::MemoRead(std::string_view field, std::string& text, bool& found) {
+  found = false;
+  text.clear();
+  const FieldDesc* f = FindField(field);
+  if (!f || f->type != 'M' || !dbt_.IsOpen() || eof_ || recno_ > Count()) return true;
+  std::vector<char> rec;
+  if (!ReadRaw(recno_, rec)) return false;
+  std::string_view ref = plat::Trim(std::string_view(rec.data() + f->offset, static_cast<std::size_t>(f->length)));
+  if (ref.empty()) return true;
+  std::uint64_t block = 0;
+  for (char c : ref) {
+    if (c < '0' || c > '9' || block > 0xFFFFFFFFu)
+      return Fail(kErrDamagedTable, "Неверная ссылка на примечание"_w, file_);
+    block = block * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (block > 0xFFFFFFFFu) return Fail(kErrDamagedTable, "Неверная ссылка на примечание"_w, file_);
+  if (!dbt_.Read(static_cast<std::uint32_t>(block), text)) return false;
+  if (translate) plat::OemToAnsiInPlace(text.data(), text.size());
+  found = true;
+  return true;
+}
+
+int Area::MemoWrite(std::string_view field, std::string_view textIn) {
+  const FieldDesc* f = FindField(field);
+  if (!f || f->type != 'M' || f->length < 10 || !dbt_.IsOpen() || ReadOnly() || eof_) return 0;
+  std::string text = translate ? plat::AnsiToOem(textIn) : std::string(textIn);
+  if (!DbtFile::Storable(text)) return 0;
+  bool taken = false;
+  if (!LockForWrite(recno_, taken)) return -1;
+  std::string ref(static_cast<std::size_t>(f->length), ' ');
+  bool ok = true;
+  if (!text.empty()) {
+    std::uint32_t block = 0;
+    ok = dbt_.Write(text, block);
+    if (ok) {
+      char num[16];
+      std::snprintf(num, sizeof num, "%10u", static_cast<unsigned>(block));
+      ref.replace(ref.size() - 10, 10, num);
+    }
+  }
+  if (ok) ok = dbf_.WritePart(recno_, f->offset, ref.data(), f->length);
+  if (taken) locks_.Unlock(recno_);
+  return ok ? 1 : -1;
+}
+
+}  // namespace tbl
