@@ -1,10 +1,8 @@
 #include <QApplication>
 
-#include "gui/MFrame.h"
+#include "gui/Shell.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  gui::CMFrame frame;
-  frame.show();
-  return app.exec();
+  return gui::RunShell(app);
 }

@@ -1,0 +1,244 @@
+#include "gui/QtUi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStringList>
+#include <QUrl>
+
+#include "gui/ChoiceDlg.h"
+#include "gui/MFrame.h"
+#include "gui/QtText.h"
+#include "platform/Literal.h"
+#include "platform/Path.h"
+
+namespace gui {
+
+using namespace plat::literals;
+
+namespace {
+
+QMessageBox::Icon IconOf(plat::MsgIcon icon) {
+  switch (icon) {
+    case plat::MsgIcon::Information: return QMessageBox::Information;
+    case plat::MsgIcon::Question: return QMessageBox::Question;
+    case plat::MsgIcon::Error: return QMessageBox::Critical;
+    case plat::MsgIcon::Warning: break;
+  }
+  return QMessageBox::Warning;
+}
+
+double ScreenDpiY() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// A path in the program's form, or a bare name left for the search path.
+bool ToDiskProgram(std::string_view program, QString& out) {
+  if (program.find_first_of("\\/:") == std::string_view::npos) {
+    out = ToQt(program);
+    return !out.isEmpty();
+  }
+  std::string disk;
+  if (!plat::MapPath(program, disk)) return false;
+  out = QString::fromStdString(disk);
+  return true;
+}
+
+}  // namespace
+
+QString ToQtFilter(std::string_view filter) {
+  const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    const QString patterns = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (patterns.isEmpty()) continue;
+    // Qt reads the patterns from the last parentheses: replace any there.
+    if (desc.endsWith(QLatin1Char(')'))) {
+      const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+      if (open >= 0) desc = desc.left(open).trimmed();
+    }
+    out << (desc.isEmpty() ? patterns : desc) + QStringLiteral(" (") + patterns +
+               QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+CQtUi::CQtUi() = default;
+CQtUi::~CQtUi() = default;
+
+QWidget* CQtUi::Parent() const {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return main_.data();
+}
+
+plat::MsgResult CQtUi::MessageBox(const plat::MessageRequest& r) {
+  QMessageBox box(Parent());
+  box.setWindowTitle(r.caption.empty() ? QString::fromLatin1(kAppName) : ToQt(r.caption));
+  box.setText(ToQt(r.text));
+  box.setTextFormat(Qt::PlainText);  // caller text is shown as it stands
+  box.setIcon(IconOf(r.icon));
+
+  struct Button {
+    std::string_view caption;
+    QMessageBox::ButtonRole role;
+    plat::MsgResult result;
+  };
+  std::vector<Button> buttons;
+  switch (r.buttons) {
+    case plat::MsgButtons::Ok:
+      buttons = {{"OK", QMessageBox::AcceptRole, plat::MsgResult::Ok}};
+      break;
+    case plat::MsgButtons::YesNo:
+      buttons = {{"Да"_w, QMessageBox::YesRole, plat::MsgResult::Yes},
+                 {"Нет"_w, QMessageBox::NoRole, plat::MsgResult::No}};
+      break;
+    case plat::MsgButtons::RetryCancel:
+      buttons = {{"Повторить"_w, QMessageBox::AcceptRole, plat::MsgResult::Retry},
+                 {"Отменить"_w, QMessageBox::RejectRole, plat::MsgResult::Cancel}};
+      break;
+  }
+  std::vector<QPushButton*> made;
+  for (const Button& b : buttons) made.push_back(box.addButton(ToQt(b.caption), b.role));
+  const std::size_t def = r.defaultButton >= 0 && static_cast<std::size_t>(r.defaultButton) <
+                                                      made.size()
+                              ? static_cast<std::size_t>(r.defaultButton)
+                              : 0;
+  box.setDefaultButton(made[def]);
+  box.setEscapeButton(made.back());
+
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (clicked == made[i]) return buttons[i].result;
+  }
+  return plat::MsgResult::None;
+}
+
+int CQtUi::ChoiceBox(std::string_view title, std::string_view question, int defaultIndex,
+                     const std::vector<std::string>& captions) {
+  QStringList list;
+  for (std::size_t i = 0; i < captions.size() && i < CChoiceDlg::kMaxButtons; ++i) {
+    list << ToQt(captions[i]);
+  }
+  CChoiceDlg dlg(ToQt(title), ToQt(question), defaultIndex, list, Parent());
+  return dlg.Run();
+}
+
+bool CQtUi::PollKey(int virtualKey) { return poller_.Poll(virtualKey); }
+
+std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
+  QFileDialog dlg(Parent());
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(ToQt(r.defaultExtension));
+  const QString filter = ToQtFilter(r.filter);
+  if (!filter.isEmpty()) dlg.setNameFilter(filter);
+  std::string disk;
+  if (!r.initialFolder.empty() && plat::MapPath(r.initialFolder, disk)) {
+    dlg.setDirectory(QString::fromStdString(disk));
+  }
+  if (!r.initialFile.empty() && plat::MapPath(r.initialFile, disk)) {
+    dlg.selectFile(QString::fromStdString(disk));
+  }
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dlg.selectedFiles();
+    if (chosen.isEmpty()) return {};
+    const QString file = chosen.front();
+    if (r.createPrompt && !QFileInfo::exists(file)) {
+      plat::MessageRequest ask;
+      ask.text = FromQt(file) + std::string("\n") +
+                 std::string("Файл не существует. Создать его?"_w);
+      ask.icon = plat::MsgIcon::Question;
+      ask.buttons = plat::MsgButtons::YesNo;
+      if (MessageBox(ask) != plat::MsgResult::Yes) continue;
+    }
+    return plat::ProgramPath(file.toStdString());
+  }
+}
+
+bool CQtUi::ChooseColor(std::uint32_t& rgb) {
+  const QColor start(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                     static_cast<int>((rgb >> 16) & 0xFF));
+  const QColor c = QColorDialog::getColor(start, Parent(), QString(),
+                                          QColorDialog::DontUseNativeDialog);
+  if (!c.isValid()) return false;
+  rgb = static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+        (static_cast<std::uint32_t>(c.blue()) << 16);
+  return true;
+}
+
+bool CQtUi::ChooseFont(plat::LogFont& font, bool showEffects, int& pointSizeTenths) {
+  QFontDialog dlg(ToQFont(font), Parent());
+  dlg.setOption(QFontDialog::DontUseNativeDialog);
+  if (!showEffects) {
+    // The effects box is the group that holds the underline and strike-out boxes.
+    for (QGroupBox* g : dlg.findChildren<QGroupBox*>()) {
+      if (!g->findChildren<QCheckBox*>().isEmpty()) g->hide();
+    }
+  }
+  if (dlg.exec() != QDialog::Accepted) return false;
+  const QFont chosen = dlg.selectedFont();
+  plat::LogFont out = FromQFont(chosen);
+  out.charSet = font.charSet ? font.charSet : out.charSet;
+  const int tenths = out.height;
+  // The kept form for the caller: a character height in device units.
+  out.height = -static_cast<std::int32_t>(tenths * ScreenDpiY() / 720.0 + 0.5);
+  font = out;
+  pointSizeTenths = tenths;
+  return true;
+}
+
+std::string CQtUi::ClipboardText() {
+  const QClipboard* cb = QGuiApplication::clipboard();
+  return cb ? FromQt(cb->text()) : std::string();
+}
+
+bool CQtUi::SetClipboardText(std::string_view text) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  cb->setText(ToQt(text));
+  return true;
+}
+
+bool CQtUi::ShowHelp(int context, bool /*popup*/) {
+  // There is no help viewer on this system: the status line says so.
+  auto* frame = qobject_cast<QMainWindow*>(main_.data());
+  if (frame) {
+    frame->statusBar()->showMessage(ToQt("Справка недоступна (раздел "_w) +
+                                    QString::number(context) + QLatin1Char(')'));
+  }
+  return false;
+}
+
+bool CQtUi::RunProgram(std::string_view program, const std::vector<std::string>& args) {
+  QString exe;
+  if (!ToDiskProgram(program, exe)) return false;
+  QStringList list;
+  for (const std::string& a : args) list << ToQt(a);
+  return QProcess::startDetached(exe, list);
+}
+
+bool CQtUi::OpenDocument(std::string_view path) {
+  std::string disk;
+  if (!plat::MapPath(path, disk)) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(disk)));
+}
+
+}  // namespace gui

@@ -1,0 +1,250 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "gui/ChoiceDlg.h"
+#include "gui/MFrame.h"
+#include "gui/QtFontMetrics.h"
+#include "gui/QtSettings.h"
+#include "gui/QtText.h"
+#include "gui/QtUi.h"
+#include "gui/Shell.h"
+#include "gui_app.h"
+#include "platform/Literal.h"
+#include "platform/Ui.h"
+
+namespace {
+
+using namespace plat::literals;
+
+// Installs a CQtUi for one test and takes it down again.
+class GuiUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    guitest::App();
+    plat::SetUi(&ui_);
+  }
+  void TearDown() override { plat::SetUi(nullptr); }
+  gui::CQtUi ui_;
+};
+
+void PressKey(QWidget* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QCoreApplication::sendEvent(to, &press);
+}
+
+TEST_F(GuiUi, MessageBoxHasTheCaptionIconAndDefaultButton) {
+  struct Case {
+    plat::MsgButtons buttons;
+    plat::MsgIcon icon;
+    int defaultButton;
+    int key;
+    QString defaultCaption;
+    plat::MsgResult expected;
+  };
+  const Case cases[] = {
+      {plat::MsgButtons::Ok, plat::MsgIcon::Warning, 0, Qt::Key_Return, QStringLiteral("OK"),
+       plat::MsgResult::Ok},
+      {plat::MsgButtons::YesNo, plat::MsgIcon::Question, 0, Qt::Key_Return, QStringLiteral("Да"),
+       plat::MsgResult::Yes},
+      {plat::MsgButtons::YesNo, plat::MsgIcon::Question, 1, Qt::Key_Return, QStringLiteral("Нет"),
+       plat::MsgResult::No},
+      {plat::MsgButtons::YesNo, plat::MsgIcon::Question, 0, Qt::Key_Escape, QStringLiteral("Да"),
+       plat::MsgResult::No},
+      {plat::MsgButtons::RetryCancel, plat::MsgIcon::Error, 0, Qt::Key_Return,
+       QStringLiteral("Повторить"), plat::MsgResult::Retry},
+      {plat::MsgButtons::RetryCancel, plat::MsgIcon::Information, 0, Qt::Key_Escape,
+       QStringLiteral("Повторить"), plat::MsgResult::Cancel},
+  };
+  const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,
+                                     QMessageBox::Question, QMessageBox::Critical};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    plat::MessageRequest r;
+    // Caller text is shown as it stands: no format, no markup.
+    r.text = std::string("Файл <b>%s</b> не найден"_w);
+    r.icon = c.icon;
+    r.buttons = c.buttons;
+    r.defaultButton = c.defaultButton;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      EXPECT_EQ(box->windowTitle(), QStringLiteral("Tesk System+"));
+      EXPECT_EQ(box->text(), QStringLiteral("Файл <b>%s</b> не найден"));
+      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+      EXPECT_EQ(box->icon(), icons[static_cast<int>(c.icon)]);
+      ASSERT_NE(box->defaultButton(), nullptr);
+      EXPECT_EQ(box->defaultButton()->text(), c.defaultCaption);
+      PressKey(box, c.key);
+    });
+    EXPECT_EQ(plat::Ui().MessageBox(r), c.expected);
+    EXPECT_TRUE(seen);
+  }
+}
+
+TEST_F(GuiUi, ChoiceBoxShowsTheQuestionAndAtMostFiveButtons) {
+  std::vector<std::string> captions;
+  for (int i = 1; i <= 7; ++i) captions.push_back("Вариант "_w.data() + std::to_string(i));
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<gui::CChoiceDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    seen = true;
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Выберите значение"));
+    EXPECT_EQ(dlg->Question()->text(), QStringLiteral("Что делать?"));
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(dlg->Button(i)->isHidden()) << i;
+    EXPECT_EQ(dlg->Button(5)->text(), QStringLiteral("Вариант 5"));
+    EXPECT_EQ(dlg->findChildren<QPushButton*>().size(), 5);
+    ASSERT_EQ(dlg->focusWidget(), dlg->Button(3));
+    PressKey(dlg->focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+  });
+  EXPECT_EQ(plat::Ui().ChoiceBox("Выберите значение"_w, "Что делать?"_w, 2, captions), 3);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(GuiUi, ClipboardKeepsCyrillic) {
+  const std::string text(std::string("Сумма: 1 234,56 руб. №7"_w));
+  ASSERT_TRUE(plat::Ui().SetClipboardText(text));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Сумма: 1 234,56 руб. №7"));
+  EXPECT_EQ(plat::Ui().ClipboardText(), text);
+}
+
+TEST_F(GuiUi, RunProgramPassesArgumentsWithoutAShell) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A shell would split this at the blanks and make "a" and "b;...".
+  const QString name = dir.path() + QStringLiteral("/a b; $(x) Файл");
+  ASSERT_TRUE(plat::Ui().RunProgram("touch", {gui::FromQt(name)}));
+  for (int i = 0; i < 200 && !QFileInfo::exists(name); ++i) QThread::msleep(10);
+  EXPECT_TRUE(QFileInfo::exists(name));
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a")));
+  EXPECT_FALSE(plat::Ui().RunProgram("", {}));
+}
+
+TEST(GuiFilter, PairsBecomeQtFilters) {
+  struct Case {
+    std::string_view in;
+    QString out;
+  };
+  const Case cases[] = {
+      {"Файлы DBF (*.dbf) |*.dbf|"_w, QStringLiteral("Файлы DBF (*.dbf)")},
+      {"Рисунки |*.bmp;*.dib|Все файлы (*.*)|*.*|"_w,
+       QStringLiteral("Рисунки (*.bmp *.dib);;Все файлы (*.*)")},
+      {"", QString()},
+      {"Без шаблона||"_w, QString()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gui::ToQtFilter(c.in), c.out) << gui::ToQt(c.in).toStdString();
+}
+
+TEST(GuiFontMetrics, SizesFollowTenthsOfAPoint) {
+  guitest::App();
+  gui::CQtFontMetrics m;
+  plat::LogFont f;
+  std::memcpy(f.faceName, "DejaVu Sans", 12);
+  f.weight = 700;
+  f.italic = 1;
+  f.height = 100;
+  const std::string_view text = "АБВГДЕЁЖЗИЙ абвгдеёжзий"_w;
+  int w10 = 0, h10 = 0, w20 = 0, h20 = 0;
+  ASSERT_TRUE(m.TextExtent(f, text, w10, h10));
+  f.height = 200;
+  ASSERT_TRUE(m.TextExtent(f, text, w20, h20));
+  EXPECT_GT(w10, 0);
+  EXPECT_GT(h10, 0);
+  EXPECT_NEAR(w20, 2 * w10, w10 / 5);
+  EXPECT_GT(h20, h10);
+
+  const plat::LogFont back = gui::FromQFont(gui::ToQFont(f));
+  EXPECT_EQ(back.height, 200);
+  EXPECT_EQ(back.weight, 700);
+  EXPECT_EQ(back.italic, 1);
+  EXPECT_STREQ(back.faceName, "DejaVu Sans");
+
+  int bx = 0, by = 0;
+  m.DialogBaseUnits(bx, by);
+  EXPECT_GT(bx, 0);
+  EXPECT_GT(by, bx);
+}
+
+TEST(GuiSettings, KeepsRegistryNamesTypesAndCaseAcrossRuns) {
+  guitest::App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.path() + QStringLiteral("/settings.ini");
+  const std::string_view start = "Software\\Orvantis for Windows\\Main\\Start";
+  {
+    gui::CQtSettings s(file);
+    EXPECT_FALSE(s.KeyExists(start));
+    ASSERT_TRUE(s.WriteInt(start, "Worked", 1));
+    ASSERT_TRUE(s.WriteText(start, "Picture", "C:\\КАРТИНКИ\\Фон.bmp"_w));
+    ASSERT_TRUE(s.WriteText(start, "", "по умолчанию"_w));
+    ASSERT_TRUE(s.CreateKey("Software\\Orvantis for Windows\\Main\\Bars"));
+  }
+  gui::CQtSettings s(file);
+  std::int64_t n = 0;
+  std::string t;
+  EXPECT_TRUE(s.KeyExists("software/ORVANTIS FOR WINDOWS/main/start"));
+  EXPECT_TRUE(s.KeyExists("Software\\Orvantis for Windows\\Main\\Bars"));  // empty key
+  EXPECT_TRUE(s.KeyExists("Software\\Orvantis for Windows"));
+  EXPECT_FALSE(s.KeyExists("Software\\Other"));
+  ASSERT_TRUE(s.ReadInt("SOFTWARE\\orvantis for windows\\MAIN\\START", "worked", n));
+  EXPECT_EQ(n, 1);
+  ASSERT_TRUE(s.ReadText(start, "PICTURE", t));
+  EXPECT_EQ(t, "C:\\КАРТИНКИ\\Фон.bmp"_w);
+  ASSERT_TRUE(s.ReadText(start, "", t));
+  EXPECT_EQ(t, "по умолчанию"_w);
+  EXPECT_FALSE(s.ReadText(start, "Worked", t));  // an int is not a text
+  EXPECT_FALSE(s.ReadInt(start, "Picture", n));
+  EXPECT_FALSE(s.ReadInt(start, "Missing", n));
+
+  // Rewriting under another case keeps one value, spelled as first written.
+  ASSERT_TRUE(s.WriteInt(start, "WORKED", 0));
+  ASSERT_TRUE(s.ReadInt(start, "Worked", n));
+  EXPECT_EQ(n, 0);
+  ASSERT_TRUE(s.DeleteValue(start, "picture"));
+  EXPECT_FALSE(s.ReadText(start, "Picture", t));
+  EXPECT_FALSE(s.DeleteValue(start, "Picture"));
+  EXPECT_TRUE(s.KeyExists(start));
+
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString body = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(body.contains(QStringLiteral("Orvantis")));
+  EXPECT_TRUE(body.contains(QStringLiteral("Worked=")));
+  EXPECT_FALSE(body.contains(QStringLiteral("WORKED")));
+}
+
+TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
+  guitest::App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  gui::ShellOptions options;
+  options.settingsFile = dir.path() + QStringLiteral("/settings.ini");
+  bool started = false;
+  options.onStarted = [&](gui::CMFrame& frame) {
+    started = true;
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tesk System+"));
+    EXPECT_NE(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
+    frame.close();
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
+  EXPECT_EQ(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
+}
+
+}  // namespace
