@@ -14,6 +14,7 @@
 namespace plat {
 
 enum class MsgIcon { Warning, Information, Question, Error };
+// RetryCancel buttons read strings 535 "Повторить" and 536 "Отменить".
 enum class MsgButtons { Ok, YesNo, RetryCancel };
 // The button pressed; the values are the classic dialog result numbers.
 enum class MsgResult { None = 0, Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };

@@ -1,0 +1,63 @@
+#include "core/Messages.h"
+
+#include "platform/Literal.h"
+#include "platform/StringTable.h"
+#include "platform/Ui.h"
+
+namespace {
+
+using namespace plat::literals;
+
+constexpr int kMsgEditDenied = 500;  // "Корректировка запрещена"
+
+void Show(std::string text, bool information) {
+  plat::MessageRequest r;
+  r.text = std::move(text);
+  r.icon = information ? plat::MsgIcon::Information : plat::MsgIcon::Warning;
+  r.buttons = plat::MsgButtons::Ok;
+  plat::Ui().MessageBox(r);
+}
+
+bool Ask(std::string text, bool yesIsDefault) {
+  plat::MessageRequest r;
+  r.text = std::move(text);
+  r.icon = plat::MsgIcon::Question;
+  r.buttons = plat::MsgButtons::YesNo;
+  r.defaultButton = yesIsDefault ? 0 : 1;
+  return plat::Ui().MessageBox(r) == plat::MsgResult::Yes;
+}
+
+}  // namespace
+
+void ShowMessage(const char* text, int msgNo, bool information) {
+  if (text) {
+    Show(text, information);
+    return;
+  }
+  Show(plat::LoadString(msgNo != 0 ? msgNo : kMsgEditDenied), information);
+}
+
+void ShowMessage(const std::string& text, int, bool information) { Show(text, information); }
+
+void ShowInfo(const char* text, int msgNo) { ShowMessage(text, msgNo, true); }
+
+void ShowInfo(const std::string& text, int msgNo) { ShowMessage(text, msgNo, true); }
+
+bool AskYesNo(const char* text, int msgNo, bool yesIsDefault) {
+  if (text) return Ask(text, yesIsDefault);
+  if (msgNo != 0) return Ask(plat::LoadString(msgNo), yesIsDefault);
+  return Ask(std::string("Да или Нет?"_w), yesIsDefault);
+}
+
+bool AskYesNo(const std::string& text, int, bool yesIsDefault) { return Ask(text, yesIsDefault); }
+
+bool AskRetryCancel(const std::string& text) {
+  plat::MessageRequest r;
+  r.text = text;
+  r.icon = plat::MsgIcon::Warning;
+  r.buttons = plat::MsgButtons::RetryCancel;
+  r.defaultButton = 0;
+  return plat::Ui().MessageBox(r) == plat::MsgResult::Retry;
+}
+
+bool IsKeyPressed(int virtualKey) { return plat::Ui().PollKey(virtualKey); }
