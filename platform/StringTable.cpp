@@ -79,7 +79,7 @@ std::string FillTemplate(std::string_view tmpl, std::initializer_list<TemplateAr
     if (d == '%') {
       out.push_back('%');
       ++i;
-    } else if (d == 's' || d == 'd') {
+    } else if (d == 's' || d == 'd' || d == 'u') {
       ++i;
       if (next == args.end()) continue;
       const TemplateArg& a = *next++;

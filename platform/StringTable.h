@@ -33,7 +33,7 @@ class TemplateArg {
   long long number_ = 0;
 };
 
-// Fills the "%s" and "%d" of a string-table template with args in order
+// Fills the "%s", "%d" and "%u" of a string-table template with args in order
 // ("%%" gives one '%'). The arguments are copied as they are: a '%' inside
 // an argument is never read as a directive. A directive without an argument
 // gives ""; other '%' sequences stay as written.
