@@ -1,0 +1,154 @@
+// CEvaluator: construction, the symbol table and registration.
+#include "core/Evaluator.h"
+
+#include "platform/CodePage.h"
+
+CEvaluator* g_pEvaluator = nullptr;
+const CValue g_Thousand(1000);
+const CValue g_Million(1000000);
+
+namespace {
+
+int GroupStyleFromIsBusy() {
+  CEvaluator* ev = g_pEvaluator;
+  if (!ev || ev->IsBusyIndex() < 0) return 0;
+  CSymbol* s = ev->Symbol(ev->IsBusyIndex());
+  return s ? s->value.GetInt() : 0;
+}
+
+}  // namespace
+
+void ThrowEvalError(int number) { throw CEvalException(number); }
+
+bool CSymbol::IsNamed(std::string_view text) const { return plat::EqualNoCaseAnsi(name, text); }
+
+std::size_t CEvaluator::NoCaseHash::operator()(std::string_view s) const noexcept {
+  std::size_t h = 1469598103934665603ull;
+  for (char c : s) {
+    h ^= plat::UpperAnsiChar(static_cast<unsigned char>(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool CEvaluator::NoCaseEq::operator()(std::string_view a, std::string_view b) const noexcept {
+  return plat::EqualNoCaseAnsi(a, b);
+}
+
+CEvaluator::CEvaluator() {
+  g_pEvaluator = this;
+  m_stack.resize(kStackSize);
+  m_symbols.resize(kSymbolCount);
+  m_symbolIndex.reserve(kSymbolCount);
+  m_buf.reserve(200);
+  int index = -1;
+  if (CSymbol* s = AddSymbol("IF", &index, 1)) s->kind = SYM_FUNCTION;
+  // The constructor runs this class's registration even for a derived
+  // evaluator; the derived constructor adds its own.
+  CEvaluator::RegisterBuiltins();
+  SetGroupStyleSource(&GroupStyleFromIsBusy);
+}
+
+CEvaluator::~CEvaluator() {
+  for (std::FILE* f : m_openFiles)
+    if (f) std::fclose(f);
+  m_openFiles.clear();
+  if (g_pEvaluator == this) {
+    g_pEvaluator = nullptr;
+    SetGroupStyleSource(nullptr);
+  }
+}
+
+bool CEvaluator::ReleaseTables() { return m_useScope ? m_useScope->Release() : true; }
+
+void CEvaluator::RegisterBuiltins() {
+  CValue empty;
+  SetVar("NIL", &empty);
+  m_isBusyIndex = SetVarNumber("IsBusy", 0);
+}
+
+int CEvaluator::SysValue(CArgList& args, CValue& result) {
+  if (args.empty()) return 524;
+  result.Clear();
+  return 0;
+}
+
+// ---- symbol table -------------------------------------------------------------
+
+CSymbol* CEvaluator::AddSymbol(std::string_view name, int* index, int flag) {
+  auto it = m_symbolIndex.find(name);
+  if (it != m_symbolIndex.end()) {
+    if (index) *index = it->second;
+    return nullptr;
+  }
+  if (m_lastSymbol + 1 >= kSymbolCount) return nullptr;
+  int i = ++m_lastSymbol;
+  CSymbol& s = m_symbols[static_cast<std::size_t>(i)];
+  s.name.assign(name);
+  s.flag = static_cast<std::uint8_t>(flag);
+  s.kind = SYM_NONE;
+  m_symbolIndex.emplace(s.name, i);
+  if (index) *index = i;
+  return &s;
+}
+
+int CEvaluator::FindSymbolIndex(std::string_view name) const {
+  auto it = m_symbolIndex.find(name);
+  return it == m_symbolIndex.end() ? -1 : it->second;
+}
+
+CSymbol* CEvaluator::FindSymbol(std::string_view name) {
+  int i = FindSymbolIndex(name);
+  return i < 0 ? nullptr : &m_symbols[static_cast<std::size_t>(i)];
+}
+
+CSymbol* CEvaluator::Symbol(int index) noexcept {
+  if (index < 0 || index >= kSymbolCount) return nullptr;
+  return &m_symbols[static_cast<std::size_t>(index)];
+}
+
+int CEvaluator::SetVar(std::string_view name, const CValue* value) {
+  int index = -1;
+  if (CSymbol* s = AddSymbol(name, &index, 1)) s->kind = SYM_VARIABLE;
+  if (index < 0) return -1;
+  CSymbol& s = m_symbols[static_cast<std::size_t>(index)];
+  // A variable named like a function must not replace its handler.
+  if (s.kind == SYM_FUNCTION || s.kind == SYM_METHOD) return -1;
+  if (value) {
+    CValue copy(*value);
+    s.value.Clear();
+    s.value = std::move(copy);
+  }
+  return index;
+}
+
+int CEvaluator::SetVarLogical(std::string_view name, bool b) {
+  CValue v(b);
+  return SetVar(name, &v);
+}
+
+int CEvaluator::SetVarNumber(std::string_view name, int n) {
+  CValue v(n);
+  return SetVar(name, &v);
+}
+
+int CEvaluator::SetVarText(std::string_view name, std::string_view text) {
+  CValue v(text);
+  return SetVar(name, &v);
+}
+
+bool CEvaluator::RegisterFunction(std::string_view name, BuiltinFn handler) {
+  CSymbol* s = AddSymbol(name, nullptr, 1);
+  if (!s) return false;
+  s->kind = SYM_FUNCTION;
+  s->SetBuiltin(handler);
+  return true;
+}
+
+bool CEvaluator::RegisterMethod(std::string_view name, BuiltinFn handler) {
+  CSymbol* s = AddSymbol(name, nullptr, 1);
+  if (!s) return false;
+  s->kind = SYM_METHOD;
+  s->SetBuiltin(handler);
+  return true;
+}
