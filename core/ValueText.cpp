@@ -2,20 +2,16 @@
 // numbers.
 #include <cstring>
 
+#include "core/Format.h"
 #include "core/Value.h"
 #include "core/ValueDetail.h"
 #include "platform/CodePage.h"
 #include "platform/Literal.h"
-#include "platform/StringTable.h"
 #include "platform/Text.h"
 
 using namespace valuedetail;
 using namespace plat::literals;
 
-namespace {
-// Month names come from the string table (501-512).
-std::string ValueMonthName(int month) { return month >= 1 && month <= 12 ? plat::LoadString(500 + month) : std::string(); }
-}  // namespace
 
 // ---- national number style -----------------------------------------------------
 
@@ -208,7 +204,7 @@ std::string CValue::FormatDate(int style) const {
   const char* d = v.m_u.date;
   std::string out(d + 6, 2);
   if (style == 0) {
-    std::string name = ValueMonthName(ParseInt(std::string_view(d + 4, 2)));
+    std::string name = MonthName(ParseInt(std::string_view(d + 4, 2)));
     if (!name.empty()) {
       if (name.back() == "т"_w[0]) name += "а"_w;
       else name.back() = "я"_w[0];

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/CodeArray.h"
 #include "core/Value.h"
 
 namespace {
@@ -378,6 +379,40 @@ TEST(ValueCore, LogicalAndSign) {
   EXPECT_EQ(n.GetInt(), -3);
   n.Not();
   EXPECT_EQ(n.GetInt(), -3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueCore, CodeBlocksOwnACopyOfTheirItems) {
+  CCodeArray code;
+  CCodeItem item;
+  item.operand.SetText("literal");
+  code.Add(item);
+  code.Add(CCodeItem());
+  CValue block;
+  block.SetCode(code);
+  EXPECT_EQ(block.Type(), VT_CODE);
+  EXPECT_EQ(block.TypeLetter(), 'B');
+  EXPECT_EQ(block.Length(), 2);
+  ASSERT_NE(block.CodePtr(), nullptr);
+  EXPECT_NE(block.CodePtr(), &code);
+  EXPECT_FALSE(block.IsEmpty());
+  code.RemoveAll();
+  EXPECT_EQ((*block.CodePtr())[0].operand.String(), "literal");
+  CValue copy(block);
+  EXPECT_NE(copy.CodePtr(), block.CodePtr());
+  EXPECT_EQ(copy.Length(), 2);
+  block.SetCode(*block.CodePtr());  // from its own items
+  EXPECT_EQ(block.Length(), 2);
+  CValue arr;
+  arr.ArrayAdd(copy);
+  arr.ArrayAdd(arr);
+  EXPECT_EQ(arr.ArrayItem(1)->ArrayItem(0)->Length(), 2);
+  block.Blank();
+  EXPECT_TRUE(block.IsEmpty());
+  EXPECT_EQ(block.Type(), VT_CODE);
 }
 
 }  // namespace
