@@ -8,16 +8,21 @@
 
 namespace gui {
 
-CKeyPoller::CKeyPoller() {
-  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-}
+CKeyPoller::CKeyPoller() = default;
 
 CKeyPoller::~CKeyPoller() {
-  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  if (filtering_ && filtering_ == QCoreApplication::instance()) filtering_->removeEventFilter(this);
 }
 
 bool CKeyPoller::Poll(int virtualKey) {
-  if (!QCoreApplication::instance()) return false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  // The filter goes on the application the first time it is needed, so the
+  // poller may be made before the application.
+  if (filtering_ != app) {
+    app->installEventFilter(this);
+    filtering_ = app;
+  }
   State state;
   state.key = virtualKey;
   state.loopLevel = QThread::currentThread()->loopLevel();

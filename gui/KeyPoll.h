@@ -3,6 +3,7 @@
 // first waiting key press is taken out when it is the polled key, otherwise
 // it reaches its window as usual. Later key presses stay queued for the next
 // poll, so keys are neither lost nor reordered.
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -37,6 +38,7 @@ class CKeyPoller : public QObject {
     std::vector<Deferred> deferred;
   };
   State* active_ = nullptr;
+  QPointer<QCoreApplication> filtering_;
 };
 
 }  // namespace gui

@@ -21,6 +21,9 @@ class CMFrame : public QMainWindow {
   // The message pane of the status bar (CP1251 text).
   void SetMessageText(std::string_view ansi);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QMdiArea* mdi_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/Units.h"
 #include "gui/ChoiceDlg.h"
 #include "gui/MFrame.h"
 #include "gui/QtText.h"
@@ -40,7 +41,9 @@ QMessageBox::Icon IconOf(plat::MsgIcon icon) {
   return QMessageBox::Warning;
 }
 
+// The resolution the caller converted with, once the frame has painted.
 double ScreenDpiY() {
+  if (g_ScreenDpiY > 0) return g_ScreenDpiY;
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
@@ -185,7 +188,11 @@ bool CQtUi::ChooseColor(std::uint32_t& rgb) {
 }
 
 bool CQtUi::ChooseFont(plat::LogFont& font, bool showEffects, int& pointSizeTenths) {
-  QFontDialog dlg(ToQFont(font), Parent());
+  // The start font's height is in device units: a character height when
+  // negative, a cell height when positive.
+  QFont start = ToQFont(font);
+  if (font.height > 0) start.setPixelSize(font.height);
+  QFontDialog dlg(start, Parent());
   dlg.setOption(QFontDialog::DontUseNativeDialog);
   if (!showEffects) {
     // The effects box is the group that holds the underline and strike-out boxes.

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +23,9 @@
 #include "gui/QtUi.h"
 #include "gui/Shell.h"
 #include "gui_app.h"
+#include "core/Units.h"
 #include "platform/Literal.h"
+#include "platform/Path.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -133,6 +138,85 @@ TEST_F(GuiUi, RunProgramPassesArgumentsWithoutAShell) {
   EXPECT_FALSE(plat::Ui().RunProgram("", {}));
 }
 
+TEST_F(GuiUi, ColourDialogKeepsTheByteOrder) {
+  std::uint32_t rgb = 0x00CCBBAA;  // 0x00BBGGRR
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->currentColor(), QColor(0xAA, 0xBB, 0xCC));
+    dlg->setCurrentColor(QColor(0x11, 0x22, 0x33));
+    dlg->accept();
+  });
+  ASSERT_TRUE(plat::Ui().ChooseColor(rgb));
+  EXPECT_EQ(rgb, 0x00332211u);
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(plat::Ui().ChooseColor(rgb));
+  EXPECT_EQ(rgb, 0x00332211u);
+}
+
+TEST_F(GuiUi, FontDialogGivesDeviceHeightAndTenthsOfAPoint) {
+  plat::LogFont font;
+  std::memcpy(font.faceName, "DejaVu Sans", 12);
+  font.height = -16;  // device units, as the caller converts them
+  font.charSet = 204;
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    // The dialog works in points: 16 pixels of character height.
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    EXPECT_NEAR(dlg->currentFont().pointSizeF(), 16 * 72.0 / dpi, 0.6);
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSize(12);
+    chosen.setBold(true);
+    dlg->setCurrentFont(chosen);
+    dlg->accept();
+  });
+  int tenths = 0;
+  ASSERT_TRUE(plat::Ui().ChooseFont(font, true, tenths));
+  EXPECT_EQ(tenths, 120);
+  const double dpi = g_ScreenDpiY > 0 ? g_ScreenDpiY : QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+  EXPECT_EQ(font.height, -static_cast<int>(120 * dpi / 720 + 0.5));
+  EXPECT_EQ(font.weight, 700);
+  EXPECT_EQ(font.charSet, 204);
+  EXPECT_STREQ(font.faceName, "DejaVu Sans");
+
+  const plat::LogFont before = font;
+  QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_FALSE(plat::Ui().ChooseFont(font, false, tenths));
+  EXPECT_EQ(font.height, before.height);
+  EXPECT_EQ(tenths, 120);
+}
+
+TEST_F(GuiUi, OpenFileDialogAnswersInTheProgramsForm) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ДАННЫЕ")));
+  const QString file = dir.path() + QStringLiteral("/ДАННЫЕ/Счёт.dbf");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  plat::SetDriveRoot('C', dir.path().toStdString());
+  plat::OpenFileRequest r;
+  r.defaultExtension = "DBF";
+  r.filter = std::string("Файлы DBF (*.dbf) |*.dbf|"_w);
+  r.initialFolder = std::string("c:\\данные"_w);
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->directory().absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_EQ(dlg->nameFilters(), QStringList{QStringLiteral("Файлы DBF (*.dbf)")});
+    dlg->selectFile(file);
+    static_cast<QDialog*>(dlg)->accept();
+  });
+  EXPECT_EQ(plat::Ui().OpenFileDialog(r), "C:\\ДАННЫЕ\\Счёт.dbf"_w);
+
+  QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_EQ(plat::Ui().OpenFileDialog(r), "");
+  plat::ClearDriveRoots();
+}
+
 TEST(GuiFilter, PairsBecomeQtFilters) {
   struct Case {
     std::string_view in;
@@ -224,6 +308,18 @@ TEST(GuiSettings, KeepsRegistryNamesTypesAndCaseAcrossRuns) {
   EXPECT_TRUE(body.contains(QStringLiteral("Orvantis")));
   EXPECT_TRUE(body.contains(QStringLiteral("Worked=")));
   EXPECT_FALSE(body.contains(QStringLiteral("WORKED")));
+}
+
+TEST(GuiShell, FirstPaintOfTheMdiAreaGivesTheScreenResolution) {
+  guitest::App();
+  SetScreenResolution(0, 0);
+  EXPECT_EQ(TenthMmToDeviceX(254), 0);
+  gui::CMFrame frame;
+  frame.show();
+  frame.grab();  // paints
+  EXPECT_GT(g_ScreenDpiX, 0);
+  EXPECT_GT(g_ScreenDpiY, 0);
+  EXPECT_EQ(TenthMmToDeviceX(254), g_ScreenDpiX);
 }
 
 TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
