@@ -15,8 +15,9 @@ int MulDiv(int a, int b, int c) {
   if (c == 0) return 0;
   std::int64_t p = static_cast<std::int64_t>(a) * b;
   std::int64_t half = (c < 0 ? -static_cast<std::int64_t>(c) : c) / 2;
-  // Away from zero: move the product by half the divisor in the result's direction.
-  p += ((p < 0) != (c < 0)) ? -half : half;
+  // Away from zero: move the product half a divisor further from zero, then
+  // let the division truncate toward zero.
+  p += p < 0 ? -half : half;
   std::int64_t r = p / c;
   if (r > INT_MAX) return INT_MAX;
   if (r < INT_MIN) return INT_MIN;
