@@ -71,6 +71,18 @@ std::string GroupDigits(bool tiny, std::string_view text, int decimals, bool dol
   return out;
 }
 
+std::string GroupDigits(std::string_view text, char decimalChar) {
+  std::size_t point = text.find('.');
+  int decimals = point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  bool digit = false, zero = true;
+  for (char c : text)
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      if (c != '0') zero = false;
+    }
+  return GroupDigits(digit && zero, text, decimals, false, decimalChar);
+}
+
 std::string FormatNumberNational(double value, int width, int decimals, bool dollar, char decimalChar) {
   bool tiny = false;
   std::string text = plat::FormatNumber(value, width, decimals, &tiny);

@@ -306,3 +306,31 @@ TEST(ValueText, NextNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueText, GroupDigitsOfAFormattedText) {
+  struct Case {
+    int style;
+    const char* text;
+    char decimalChar;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "   1234567.89", '.', "1,234,567.89"},
+      {2, "1234567.89", ',', "1 234 567,89"},
+      {1, "   0.00", '.', "-"},
+      {2, "   0.00", '.', " "},
+      {0, "   12.50", '.', "12.50"},
+      {0, "   12.50", ',', "12,50"},
+      {1, "****", '.', "****"},
+      {1, "1234", '.', "1,234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    StyleGuard style(c.style);
+    EXPECT_EQ(GroupDigits(c.text, c.decimalChar), c.expected);
+  }
+}
+
+}  // namespace
