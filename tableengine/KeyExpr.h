@@ -4,7 +4,7 @@
 // (without regard to case, an "X->" alias prefix ignored), texts in '...' or
 // "...", numbers, "+", parentheses, comparisons and .AND./.OR./.NOT. inside
 // IIF, and the functions SUBSTR, PADR, PADL, PADC, UPPER, LOWER, STR, DTOS,
-// ALLTRIM, VAL, LEN, LEFT, RIGHT, STRZERO, IIF, TRIM, RTRIM, LTRIM, DESCEND.
+// ALLTRIM, VAL, LEN, LEFT, RIGHT, STRZERO, IIF, TRIM, DESCEND.
 // The text helpers are those of platform/Text.h, so a key made here equals
 // the one the expression language makes from the same (translated) data.
 #include <cstddef>
