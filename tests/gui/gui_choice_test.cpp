@@ -66,7 +66,8 @@ TEST(GuiChoiceBox, KeysPickTheFocusedButtonOrCancel) {
 
 TEST(GuiChoiceBox, HiddenButtonsShrinkTheBox) {
   guitest::App();
-  gui::CChoiceDlg three(QStringLiteral("t"), QStringLiteral("q"), 1, Captions(3));
+  gui::CChoiceDlg three(QStringLiteral("Выберите значение"),
+                        QStringLiteral("Переиндексировать все базы данных?"), 1, Captions(3));
   gui::CChoiceDlg five(QStringLiteral("t"), QStringLiteral("q"), 0, Captions(5));
   for (int i = 1; i <= 5; ++i) {
     EXPECT_EQ(three.Button(i)->isHidden(), i > 3) << i;
@@ -82,6 +83,7 @@ TEST(GuiChoiceBox, HiddenButtonsShrinkTheBox) {
   EXPECT_EQ(five.height() - three.height(), 2 * pitch);
   EXPECT_EQ(three.height() - three.Button(3)->geometry().bottom(),
             five.height() - five.Button(5)->geometry().bottom());
+  EXPECT_TRUE(three.grab().save(QStringLiteral(TESK_BUILD_DIR "/gui_choice_box.png")));
 }
 
 }  // namespace
