@@ -1,0 +1,54 @@
+#include "db/DbCommon.h"
+
+#include "core/DbInterface.h"
+#include "core/Messages.h"
+#include "db/TableRegistry.h"
+#include "platform/CodePage.h"
+#include "platform/Literal.h"
+#include "platform/StringTable.h"
+
+namespace dbi {
+using namespace plat::literals;
+
+std::string Text(int id) {
+  std::string s = plat::LoadString(id);
+  if (!s.empty()) return s;
+  switch (id) {
+    case kMsgOpenFailed: return std::string("Ошибка открытия файла (занят в сети?)\n%s\n'%s'"_w);
+    case kMsgBadExpression: return std::string("Ошибка в выражении:\n"_w);
+    case kMsgRetry: return std::string("Повторить"_w);
+    case kMsgCancel: return std::string("Отменить"_w);
+    case kMsgBusy: return std::string("Файл %s \n'%s' \n(или его запись) занят в сети!"_w);
+    case kMsgNotLogical: return std::string("Должно быть логическое выражение!"_w);
+    case kMsgNotFound: return std::string("Файл не найден!\n%s"_w);
+    case kMsgOverwrite: return std::string("Файл\n %s \nСуществует. Переписать?"_w);
+    case kMsgNumberTooWide: return std::string("Число не помещается в поле %s"_w);
+    default: return s;
+  }
+}
+
+std::string WithExtension(std::string_view path, std::string_view ext) {
+  std::size_t cut = path.size();
+  std::size_t slash = path.find_last_of("\\/:");
+  std::size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) cut = dot;
+  std::string out(path.substr(0, cut));
+  out += '.';
+  out += ext;
+  return out;
+}
+
+std::string Upper(std::string_view s) { return plat::UpperAnsi(s); }
+
+bool AskBusy(int msgNo, const std::string& path, const std::string& title) {
+  std::string q = plat::FillTemplate(Text(msgNo), {path, title});
+  q += '\n';
+  q += Text(kMsgRetry);
+  q += '?';
+  return AskYesNo(q, 0, true);
+}
+
+CurBaseScope::CurBaseScope(int base) : saved_(g_CurBase) { g_CurBase = base; }
+CurBaseScope::~CurBaseScope() { g_CurBase = saved_; }
+
+}  // namespace dbi

@@ -1,0 +1,165 @@
+// The record buffer: reading, committing under the record lock, locks and
+// memo texts.
+#include <cstdlib>
+
+#include "core/Messages.h"
+#include "db/DbCommon.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+
+void CDbTable::ToAnsi(std::string& buf) const {
+  for (const CDbField& f : m_fields)
+    if (!f.raw && f.offset + f.len <= static_cast<int>(buf.size()))
+      plat::OemToAnsiInPlace(buf.data() + f.offset, static_cast<std::size_t>(f.len));
+}
+
+void CDbTable::ToOem(std::string& buf) const {
+  for (const CDbField& f : m_fields)
+    if (!f.raw && f.offset + f.len <= static_cast<int>(buf.size()))
+      plat::AnsiToOemInPlace(buf.data() + f.offset, static_cast<std::size_t>(f.len));
+}
+
+void CDbTable::ClearWritten() {
+  m_written.assign(m_fields.size(), 0);
+  m_delta.assign(m_fields.size(), 0.0);
+  m_markWritten = false;
+}
+
+void CDbTable::MarkSet(int index) {
+  if (m_written.size() != m_fields.size()) ClearWritten();
+  m_written[static_cast<std::size_t>(index)] = 1;
+  m_delta[static_cast<std::size_t>(index)] = 0.0;
+}
+
+void CDbTable::ReadRecord(bool syncRelations) {
+  if (!Select()) return;
+  m_buffer.resize(static_cast<std::size_t>(m_recordLength), ' ');
+  Repeatable([&] { return tbl::ReadRecord(m_buffer.data()); });
+  if (m_fieldConversion) ToAnsi(m_buffer);
+  m_modified = false;
+  ClearWritten();
+  m_recNo = tbl::RecNo();
+  if (syncRelations) SyncRelations();
+}
+
+void CDbTable::SetBuffer(std::string_view text) {
+  m_buffer = plat::PadRight(text.substr(0, static_cast<std::size_t>(m_recordLength)), m_recordLength);
+  ClearWritten();
+  for (std::size_t i = 0; i < m_fields.size(); ++i) MarkSet(static_cast<int>(i));
+  m_markWritten = true;
+  m_modified = true;
+}
+
+bool CDbTable::WriteBuffer(const std::string& buffer) {
+  std::string out = buffer;
+  if (m_fieldConversion) ToOem(out);
+  m_indexRepaired = false;
+  // A record written before its index failed is not written again: the
+  // rebuild has indexed it.
+  return tbl::WriteRecord(out.data()) != 0 || m_indexRepaired;
+}
+
+// Under the record lock: the record as it is on disk now, with only this
+// user's fields laid over it, so another station's changes survive.
+bool CDbTable::CommitShared() {
+  std::string disk(static_cast<std::size_t>(m_recordLength), ' ');
+  if (!tbl::ReadRecord(disk.data())) return false;
+  if (m_fieldConversion) ToAnsi(disk);
+  bool ok = true;
+  for (std::size_t i = 0; i < m_fields.size() && i < m_written.size(); ++i) {
+    const CDbField& f = m_fields[i];
+    const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+    if (m_written[i] == 1) {
+      disk.replace(at, len, m_buffer, at, len);
+    } else if (m_written[i] == 2) {
+      const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
+      const std::string s =
+          plat::FormatNumber(plat::RoundTo(now + m_delta[i], f.decimals), f.len, f.decimals);
+      if (s.find('*') != std::string::npos) {
+        ShowMessage(plat::FillTemplate(dbi::Text(kMsgNumberTooWide), {f.name}));
+        ok = false;
+      } else {
+        disk.replace(at, len, plat::PadRight(s, f.len));
+      }
+    }
+  }
+  // A deletion mark set by another station is kept unless this user set one.
+  if (m_markWritten && !m_buffer.empty()) disk[0] = m_buffer[0];
+  if (!WriteBuffer(disk)) ok = false;
+  m_buffer = disk;
+  return ok;
+}
+
+bool CDbTable::Commit(bool flushNow) {
+  if (!m_modified || !Select()) return true;
+  if (!Lock(true)) {
+    ReadRecord(true);
+    return false;
+  }
+  bool ok;
+  if (m_shared) {
+    ok = CommitShared();
+    tbl::Commit();
+    Unlock(true);
+  } else {
+    ok = WriteBuffer(m_buffer);
+    if (flushNow)
+      tbl::Commit();
+    else
+      g_DbFlushPending = true;
+  }
+  m_modified = false;
+  ClearWritten();
+  return ok;
+}
+
+bool CDbTable::Lock(bool record) {
+  if (m_readOnly) return false;
+  if (!m_shared) return true;
+  for (;;) {
+    if (!Select()) return false;
+    if (record ? tbl::LockRecord(m_recNo) : tbl::LockFile()) return true;
+    if (!dbi::AskBusy(kMsgBusy, m_path, m_title)) {
+      m_modified = false;  // the pending changes are given up
+      ClearWritten();
+      return false;
+    }
+  }
+}
+
+void CDbTable::Unlock(bool record) {
+  if (m_shared && Select()) tbl::Unlock(record ? m_recNo : 0);
+}
+
+bool CDbTable::WriteMemo(int index, std::string_view text) {
+  if (!ValidIndex(index) || m_fields[static_cast<std::size_t>(index)].type != 'M' || m_readOnly)
+    return false;
+  if (!Select()) return false;
+  // Commit first: a shared commit releases the record lock, and the memo
+  // must be written under it.
+  Commit(false);
+  if (!Lock(true)) return false;
+  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
+  const std::string t = m_fieldConversion && !f.raw ? plat::AnsiToOem(text) : std::string(text);
+  const bool ok = tbl::MemoWrite(f.name, 3072, t) == 1;
+  tbl::Commit();
+  Unlock(true);
+  ReadRecord(false);
+  return ok;
+}
+
+bool CDbTable::ReadMemo(int index, std::string* out) {
+  if (!out || !ValidIndex(index) || m_fields[static_cast<std::size_t>(index)].type != 'M') return false;
+  out->clear();
+  if (!Select()) return false;
+  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
+  if (const char* p = tbl::MemoRead(f.name, 0)) {
+    out->assign(p, tbl::MemoLength(p));
+    tbl::MemoRelease(p);
+    if (m_fieldConversion && !f.raw) plat::OemToAnsiInPlace(out->data(), out->size());
+  }
+  return true;
+}
