@@ -16,7 +16,7 @@ struct Utf8Lit {
   }
 };
 
-consteval unsigned char UnicodeToAnsiConst(char32_t u) {
+constexpr unsigned char UnicodeToAnsiConst(char32_t u) {
   if (u < 0x80) return static_cast<unsigned char>(u);
   for (int k = 0; k < 128; ++k)
     if (kAnsiHigh[k] == u) return static_cast<unsigned char>(0x80 + k);
@@ -25,7 +25,7 @@ consteval unsigned char UnicodeToAnsiConst(char32_t u) {
 
 template <Utf8Lit S>
 struct AnsiLit {
-  static consteval std::size_t Count() {
+  static constexpr std::size_t Count() {
     std::size_t n = 0;
     for (std::size_t i = 0; i + 1 < sizeof(S.bytes); ++n) {
       unsigned char c = static_cast<unsigned char>(S.bytes[i]);
@@ -36,7 +36,7 @@ struct AnsiLit {
   struct Buf {
     char data[Count() + 1]{};
   };
-  static consteval Buf Make() {
+  static constexpr Buf Make() {
     Buf b{};
     std::size_t o = 0;
     for (std::size_t i = 0; i + 1 < sizeof(S.bytes);) {
