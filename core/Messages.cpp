@@ -9,6 +9,7 @@ namespace {
 using namespace plat::literals;
 
 constexpr int kMsgEditDenied = 500;  // "Корректировка запрещена"
+constexpr int kMsgNoText = 543;      // "Описание ошибки не найдено!"
 
 void Show(std::string text, bool information) {
   plat::MessageRequest r;
@@ -34,7 +35,9 @@ void ShowMessage(const char* text, int msgNo, bool information) {
     Show(text, information);
     return;
   }
-  Show(plat::LoadString(msgNo != 0 ? msgNo : kMsgEditDenied), information);
+  const int id = msgNo != 0 ? msgNo : kMsgEditDenied;
+  // A number without a text still tells the user that something failed.
+  Show(plat::LoadString(plat::HasString(id) ? id : kMsgNoText), information);
 }
 
 void ShowMessage(const std::string& text, int, bool information) { Show(text, information); }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // An OK box with text, or (text null) with string msgNo, or message 500 when
-// msgNo is 0 too. Warning icon, or the information icon when information is set.
+// msgNo is 0 too (message 543 when msgNo has no text). Warning icon, or the
+// information icon when information is set.
 void ShowMessage(const char* text, int msgNo = 0, bool information = false);
 void ShowMessage(const std::string& text, int msgNo = 0, bool information = false);
 void ShowInfo(const char* text, int msgNo = 0);

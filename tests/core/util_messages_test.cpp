@@ -81,7 +81,8 @@ TEST(UtilMessages, ShowMessageShowsCallerTextAsItIs) {
   ShowMessage("100% %s%n%d", 541);  // caller text is never a format
   ShowInfo(std::string("итог"_w));
   ShowMessage("", 541);
-  ASSERT_EQ(ui->messages.size(), 5u);
+  ShowMessage(nullptr, 9999);
+  ASSERT_EQ(ui->messages.size(), 6u);
   EXPECT_EQ(ui->messages[0].text, "Корректировка запрещена"_w);
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ui->messages[0].buttons, plat::MsgButtons::Ok);
@@ -91,6 +92,7 @@ TEST(UtilMessages, ShowMessageShowsCallerTextAsItIs) {
   EXPECT_EQ(ui->messages[3].text, "итог"_w);
   EXPECT_EQ(ui->messages[3].icon, MsgIcon::Information);
   EXPECT_EQ(ui->messages[4].text, "");  // a given text, even empty, is the text
+  EXPECT_EQ(ui->messages[5].text, "Описание ошибки не найдено!"_w);
 }
 
 TEST(UtilMessages, AskYesNoQuestionDefaultButtonAndAnswer) {
