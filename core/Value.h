@@ -64,6 +64,8 @@ class CValue {
   CValue(unsigned n);                      // number, decimals 0
   CValue(long n);                          // number, decimals 0
   CValue(long long n);                     // number, decimals 0
+  CValue(unsigned long n);                 // number, decimals 0
+  CValue(unsigned long long n);            // number, decimals 0
   CValue(bool b);                          // logical
   CValue(CWndBase* wnd);                   // window object (null allowed)
   explicit CValue(void* object);           // other object
