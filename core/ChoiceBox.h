@@ -13,11 +13,17 @@ inline constexpr int kChoiceBoxMaxButtons = 5;
 int ShowChoiceBoxList(const char* question, int defaultIndex, int count,
                       const std::vector<std::string>& captions);
 
-// ShowChoiceBox(question, defaultIndex, count, caption1, ..., captionN).
+inline std::string_view ChoiceCaption(const char* caption) {
+  return caption ? std::string_view(caption) : std::string_view();
+}
+inline std::string_view ChoiceCaption(std::string_view caption) { return caption; }
+
+// ShowChoiceBox(question, defaultIndex, count, caption1, ..., captionN); the
+// captions are C strings (null: empty) or texts.
 template <class... Captions>
 int ShowChoiceBox(const char* question, int defaultIndex, int count, const Captions&... captions) {
   std::vector<std::string> list;
   list.reserve(sizeof...(captions));
-  (list.emplace_back(std::string_view(captions)), ...);
+  (list.emplace_back(ChoiceCaption(captions)), ...);
   return ShowChoiceBoxList(question, defaultIndex, count, list);
 }

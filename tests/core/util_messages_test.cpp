@@ -168,8 +168,9 @@ TEST(UtilChoiceBox, CaptionsDefaultTitleAndResult) {
   }
   plat::ScopedHeadlessUi ui;
   ui->choiceAnswers = {2};
-  EXPECT_EQ(ShowChoiceBox("Как?", 1, 3, "Да", std::string("Нет"), "Отмена"), 2);
-  EXPECT_EQ(ui->choices[0].captions, (std::vector<std::string>{"Да", "Нет", "Отмена"}));
+  const char* none = nullptr;
+  EXPECT_EQ(ShowChoiceBox("Как?", 1, 3, "Да", std::string("Нет"), none), 2);
+  EXPECT_EQ(ui->choices[0].captions, (std::vector<std::string>{"Да", "Нет", ""}));
 }
 
 }  // namespace
