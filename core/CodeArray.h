@@ -5,6 +5,7 @@
 // has more than one item; an empty array comes from an empty text or a
 // failed compile.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Value.h"
@@ -58,8 +59,15 @@ class CCodeArray {
     }
     return *this;
   }
-  CCodeArray(CCodeArray&&) = delete;
-  CCodeArray& operator=(CCodeArray&&) = delete;
+  CCodeArray(CCodeArray&& other) noexcept
+      : m_items(std::move(other.m_items)), m_failed(other.m_failed) {}
+  CCodeArray& operator=(CCodeArray&& other) noexcept {
+    if (this != &other) {
+      m_items = std::move(other.m_items);
+      m_failed = other.m_failed;
+    }
+    return *this;
+  }
 
   int GetSize() const noexcept { return static_cast<int>(m_items.size()); }
   std::size_t size() const noexcept { return m_items.size(); }

@@ -1,0 +1,201 @@
+// Faults the machine must not have: each case once went wrong in a way a
+// user would lose data or the program would crash.
+#include "tests/core/eval_fixture.h"
+
+namespace {
+
+CCodeArray* g_block = nullptr;
+
+// RUN(x): runs g_block with x; its own result is the block's.
+int RunBlock(CEvaluator& ev, CArgList& args, CValue& result) {
+  CValue r;
+  CValue* a = args.empty() ? nullptr : args[0];
+  ev.Execute(*g_block, &r, a ? 1 : 0, a);
+  result.Assign(r);
+  return 0;
+}
+
+// REFRES(@x): leaves a reference to x in the result slot.
+int RefResult(CEvaluator&, CArgList& args, CValue& result) {
+  result.SetRef(*args[0]);
+  return 0;
+}
+
+// SETRES(): writes 99 into whatever its result slot is.
+int SetResult(CEvaluator&, CArgList&, CValue& result) {
+  result.Assign(CValue(99));
+  return 0;
+}
+
+CValue MakeArray(std::initializer_list<CValue> items) {
+  CValue a;
+  a.MakeArray(static_cast<int>(items.size()));
+  int i = 0;
+  for (const CValue& v : items) a.ArrayItem(i++)->Assign(v);
+  return a;
+}
+
+CCodeArray HandMade(std::initializer_list<std::pair<COpHandler, CValue>> items) {
+  CCodeArray code;
+  for (const auto& [h, v] : items) {
+    CCodeItem it;
+    it.handler = h;
+    it.operand.Assign(v);
+    code.Add(it);
+  }
+  code.Add(CCodeItem());
+  return code;
+}
+
+}  // namespace
+
+TEST_F(EvalTest, AssigningAPartOfAnArrayToTheArray) {
+  CValue inner = MakeArray({CValue(100), CValue(200)});
+  CValue mid = MakeArray({CValue(10), inner});
+  CValue a = MakeArray({CValue(1), mid, CValue(3)});
+  ev.SetVar("A", &a);
+  EXPECT_DOUBLE_EQ(Num("A := A[1, 1], A[1]"), 200);
+  EXPECT_EQ(ev.FindSymbol("A")->value.ArrayCount(), 2);
+
+  ev.SetVar("A", &a);
+  ASSERT_TRUE(EvalText("A[1] := A", nullptr));
+  const CValue& now = ev.FindSymbol("A")->value;
+  ASSERT_EQ(now.ArrayCount(), 3);
+  ASSERT_EQ(now.ArrayItem(1)->ArrayCount(), 3);  // a copy of the array before
+  EXPECT_DOUBLE_EQ(now.ArrayItem(1)->ArrayItem(1)->ArrayItem(1)->ArrayItem(0)->GetNumber(), 100);
+}
+
+TEST_F(EvalTest, AMissingArgumentIsEmptyAndNoParameterKeepsAReference) {
+  CCodeArray block;
+  ASSERT_TRUE(EvalCompile("|x, y| IF(x = NIL, 'none', x)", block));
+  CValue r;
+  {
+    CValue local("first"), ref;
+    ref.SetRef(local);
+    ASSERT_TRUE(EvalCode(block, &r, 1, &ref));
+    EXPECT_EQ(r.String(), "first");
+  }
+  // The caller's local is gone: the next run must not see it.
+  ASSERT_TRUE(EvalCode(block, &r, 1, nullptr));
+  EXPECT_EQ(r.String(), "none");
+  ASSERT_TRUE(EvalCode(block, &r, 0));
+  EXPECT_EQ(r.String(), "none");
+}
+
+TEST_F(EvalTest, AStoreIntoAFunctionNameIsRefused) {
+  ASSERT_TRUE(ev.RegisterMethod("METH", &SetResult));
+  ASSERT_TRUE(ev.RegisterFunction("FUNC", &SetResult));
+  CSymbol* bare = ev.AddSymbol("BARE");
+  ASSERT_NE(bare, nullptr);
+  ev.m_showErrors = false;
+  for (const char* name : {"METH", "FUNC", "BARE"}) {
+    SCOPED_TRACE(name);
+    CCodeArray code = HandMade({{&CEvaluator::OpPushRef, CValue(ev.FindSymbolIndex(name))},
+                                {&CEvaluator::OpPushValue, CValue(5)},
+                                {&CEvaluator::OpStore, CValue()}});
+    EXPECT_FALSE(EvalCode(code, nullptr));
+    EXPECT_EQ(EvalGetLastError(), 519);
+  }
+  EXPECT_EQ(ev.FindSymbol("METH")->value.Handler(), &SetResult);
+  EXPECT_EQ(bare->value.Type(), VT_EMPTY);
+}
+
+TEST_F(EvalTest, AFieldStoreKeepsItsOperandsAboveAnInnerRun) {
+  db.tables[1].alias = "MAIN";
+  db.Field(1, "F1") = CValue(1);
+  g_CurBase = 1;
+  int innerRuns = 0;
+  db.onStore = [&](int, int) {
+    ++innerRuns;
+    CValue r;
+    ASSERT_TRUE(EvalText("'a', 'b', 'c', 'd'", &r));
+    EXPECT_EQ(r.String(), "d");
+  };
+  EXPECT_DOUBLE_EQ(Num("100 + (F1 := 5)"), 105);
+  EXPECT_DOUBLE_EQ(db.Field(1, "F1").GetNumber(), 5);
+  EXPECT_DOUBLE_EQ(Num("100 + F1++"), 105);
+  EXPECT_DOUBLE_EQ(Num("100 + ++F1"), 107);
+  EXPECT_DOUBLE_EQ(Num("100 + (F1 += 3)"), 110);
+  EXPECT_DOUBLE_EQ(db.Field(1, "F1").GetNumber(), 10);
+  EXPECT_EQ(innerRuns, 4);
+}
+
+TEST_F(EvalTest, TheResultSlotNeverWritesThroughIntoACallersVariable) {
+  ev.RegisterFunction("REFRES", &RefResult);
+  ev.RegisterFunction("SETRES", &SetResult);
+  ev.SetVarNumber("X", 1);
+  EXPECT_DOUBLE_EQ(Num("REFRES(@X), SETRES()"), 99);
+  EXPECT_DOUBLE_EQ(ev.FindSymbol("X")->value.GetNumber(), 1);
+  // Nor does a run's end, nor the evaluator's result.
+  EXPECT_DOUBLE_EQ(Num("REFRES(@X)"), 1);
+  EXPECT_DOUBLE_EQ(Num("2"), 2);
+  EXPECT_DOUBLE_EQ(ev.FindSymbol("X")->value.GetNumber(), 1);
+  EXPECT_NE(ev.m_result.Type(), VT_REF);
+}
+
+TEST_F(EvalTest, RecursionTooDeepIsAnErrorMessage) {
+  ev.RegisterFunction("RUN", &RunBlock);
+  CCodeArray block;
+  ASSERT_TRUE(EvalCompile("|n| RUN(n + 1)", block));
+  g_block = &block;
+  CValue r, zero(0);
+  EXPECT_TRUE(EvalCode(block, &r, 1, &zero));  // the inner failure does not stop the outer
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages[0].text, Msg(545) + "\n");
+  EXPECT_EQ(ui.messages.size(), 1u);  // shown once, then the block is emptied
+  EXPECT_FALSE(EvalHasCode(block));
+  EXPECT_TRUE(EvalHasFailed(block));
+  g_block = nullptr;
+}
+
+TEST_F(EvalTest, AFailedArrayStillRunningIsEmptiedWhenTheOutermostRunEnds) {
+  ev.RegisterFunction("RUN", &RunBlock);
+  CCodeArray block;
+  ASSERT_TRUE(EvalCompile("|n| IF(n > 0, RUN(n - 1), NOFIELD), 'after'", block));
+  g_block = &block;
+  db.tables[1].alias = "MAIN";
+  g_CurBase = 1;
+  CValue r, two(2);
+  EXPECT_TRUE(EvalCode(block, &r, 1, &two));  // the outer runs go on over intact items
+  EXPECT_EQ(r.String(), "after");
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_FALSE(EvalHasCode(block));
+  EXPECT_TRUE(EvalHasFailed(block));
+  // A new compile into the array clears the mark.
+  ASSERT_TRUE(EvalCompile(".T.", block));
+  EXPECT_FALSE(EvalHasFailed(block));
+  g_block = nullptr;
+}
+
+TEST_F(EvalTest, AFailedCheckStaysFailed) {
+  db.tables[1].alias = "MAIN";
+  g_CurBase = 1;
+  CCodeArray check;
+  ASSERT_TRUE(EvalCompile("NOFIELD > 0", check));
+  EXPECT_FALSE(EvalCode(check, nullptr));
+  EXPECT_FALSE(EvalHasCode(check));
+  EXPECT_TRUE(EvalHasFailed(check));
+  // With showing off the array is kept, so it fails again and again.
+  CCodeArray quiet;
+  ASSERT_TRUE(EvalCompile("NOFIELD > 0", quiet));
+  EvalShowErrors(false);
+  EXPECT_FALSE(EvalCode(quiet, nullptr));
+  EXPECT_TRUE(EvalHasCode(quiet));
+  EXPECT_FALSE(EvalHasFailed(quiet));
+}
+
+TEST_F(EvalTest, AMalformedInnerRunNeverReachesTheOuterValues) {
+  // A hand-made array whose operator finds no operands of its own.
+  CCodeArray bad = HandMade({{&CEvaluator::OpOperator, CValue()}});
+  bad[0].opcode = 1;
+  g_block = &bad;
+  ev.RegisterFunction("RUN", &RunBlock);
+  ev.m_showErrors = false;
+  EXPECT_DOUBLE_EQ(Num("7, 8, RUN(), 9"), 9);
+  EXPECT_EQ(EvalGetLastError(), 0);
+  EXPECT_FALSE(EvalCode(bad, nullptr));
+  EXPECT_EQ(EvalGetLastError(), 519);
+  // The outer values were left alone.
+  EXPECT_DOUBLE_EQ(Num("1 + 2 * RUN() * 0 + 3"), 4);
+  g_block = nullptr;
+}
