@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,74 @@ TEST_F(NtxTest, HeaderKeepsTheClassicLayout) {
   EXPECT_EQ(u16(20), 1);     // half
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data() + 22)), "BS_ID+BS_NAME");
   EXPECT_EQ(fs::file_size(path_), 2048u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes insert into one shared index at the same time; the write
+// lock keeps every page whole, and each sees the other's keys.
+TEST_F(NtxTest, TwoProcessesUpdateOneIndex) {
+  {
+    tbl::NtxIndex x;
+    Make(x, 6, {}, tbl::NtxMode::kShared);
+  }
+  constexpr int kEach = 1500;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  auto run = [&](int base) {
+    tbl::NtxIndex x;
+    if (!x.Open(path_, Fields(6), tbl::NtxMode::kShared)) return false;
+    for (int i = 0; i < kEach; ++i)
+      if (!x.Insert(std::to_string(base + i * 7 % kEach), static_cast<std::uint32_t>(base + i))) return false;
+    return true;
+  };
+  if (child == 0) ::_exit(run(200000) ? 0 : 1);
+  bool mine = run(100000);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(mine);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  tbl::NtxIndex x;
+  ASSERT_TRUE(x.Open(path_, Fields(6), tbl::NtxMode::kShared));
+  tbl::NtxCheck check;
+  ASSERT_TRUE(x.Check(0, &check)) << check.detail;
+  EXPECT_EQ(check.entries, 2u * kEach);
+}
+
+// Random bytes written over the pages: every operation ends with a result
+// or an index error, never a crash or a hang.
+TEST_F(NtxTest, RandomDamageNeverCrashes) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 400; ++i) keys.push_back(std::to_string(i * 37 % 400));
+  std::mt19937 rng(99);
+  for (int round = 0; round < 150; ++round) {
+    {
+      tbl::NtxIndex x;
+      Make(x, 5, keys);
+    }
+    const auto size = static_cast<long>(fs::file_size(path_));
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+      unsigned char b = static_cast<unsigned char>(rng());
+      PatchFile(1024 + static_cast<long>(rng() % static_cast<unsigned>(size - 1024)), &b, 1);
+    }
+    tbl::NtxIndex x;
+    ASSERT_TRUE(x.Open(path_, Fields(5), tbl::NtxMode::kExclusive));
+    x.Check(400);
+    tbl::NtxCursor c;
+    int steps = 0;
+    for (bool ok = x.First(c); ok && steps < 100000; ok = x.Next(c)) ++steps;
+    EXPECT_LT(steps, 100000);
+    for (bool ok = x.Last(c); ok && steps < 200000; ok = x.Prev(c)) ++steps;
+    x.Seek("2", c);
+    for (int i = 0; i < 50; ++i) {
+      x.Insert(std::to_string(rng() % 500), 401 + static_cast<std::uint32_t>(i));
+      x.Remove(keys[rng() % keys.size()], static_cast<std::uint32_t>(rng() % 400 + 1));
+    }
+    const std::int32_t e = x.Error();
+    EXPECT_TRUE(e == 0 || (e >= 4600 && e <= 5600)) << e;
+  }
 }
 
 }  // namespace
