@@ -98,6 +98,15 @@ TEST(KeyExpr, FoldsCyrillicInOem) {
   EXPECT_EQ(plat::OemToAnsi(e.Evaluate(rec)), std::string("ёжик ягода"_w));
 }
 
+TEST(KeyExpr, CaseFoldingAgreesWithTheLanguageOnEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    const auto oem = static_cast<unsigned char>(b);
+    const unsigned char ansi = plat::OemToAnsiChar(oem);
+    EXPECT_EQ(plat::OemToAnsiChar(plat::UpperOemChar(oem)), plat::UpperAnsiChar(ansi)) << b;
+    EXPECT_EQ(plat::OemToAnsiChar(plat::LowerOemChar(oem)), plat::LowerAnsiChar(ansi)) << b;
+  }
+}
+
 TEST(KeyExpr, BlankDatesAndNumbers) {
   const std::string rec = Record("", "", "", "        ", ' ');
   struct Case {
