@@ -38,7 +38,12 @@ std::string WithExtension(std::string_view path, std::string_view ext) {
   return out;
 }
 
-std::string Upper(std::string_view s) { return plat::UpperAnsi(s); }
+std::string Upper(std::string_view s) {
+  // A Linux absolute path (outside every drive root) is matched exactly on
+  // disk, so its case is kept.
+  if (!s.empty() && s[0] == '/') return std::string(s);
+  return plat::UpperAnsi(s);
+}
 
 bool AskBusy(int msgNo, const std::string& path, const std::string& title) {
   std::string q = plat::FillTemplate(Text(msgNo), {path, title});

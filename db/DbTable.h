@@ -236,6 +236,9 @@ class CDbTable {
   bool m_readOnly = false;
   // Set by the error callback after it rebuilt a damaged index of this table.
   bool m_indexRepaired = false;
+  // Set while an index file is being opened: a rebuild cannot mend a file
+  // that is not open yet.
+  bool m_openingIndex = false;
 
  private:
   friend void DbErrorCallback(tbl::ErrorInfo* info);
@@ -249,7 +252,7 @@ class CDbTable {
   bool RebuildDescriptorsIfNeeded();
   void ToOem(std::string& buf) const;
   void ToAnsi(std::string& buf) const;
-  bool RunOwn(CCodeArray& code, CValue* result);
+  bool OpenIndexFile(const std::string& file);
 
   // Per field: 0 untouched, 1 written, 2 only added to (m_delta holds the sum
   // added). Emptied wherever the modified flag is cleared.

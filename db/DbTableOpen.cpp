@@ -190,6 +190,13 @@ bool CDbTable::Select(int previousArea) {
   return true;
 }
 
+bool CDbTable::OpenIndexFile(const std::string& file) {
+  m_openingIndex = true;
+  const bool ok = tbl::OpenIndex(file) != 0;
+  m_openingIndex = false;
+  return ok;
+}
+
 bool CDbTable::AddIndex(std::string_view name, bool quiet) {
   const std::string file = dbi::Upper(dbi::WithExtension(name, "NTX"));
   for (std::size_t i = 0; i < m_indexes.names.size(); ++i)
@@ -199,7 +206,7 @@ bool CDbTable::AddIndex(std::string_view name, bool quiet) {
     }
   if (!Select()) return false;
   if (!FileExists(file, !quiet)) return false;
-  if (!Repeatable([&] { return tbl::OpenIndex(file); })) return false;
+  if (!OpenIndexFile(file)) return false;
   m_indexes.names.push_back(file);
   ++m_indexCount;
   tbl::SetOrder(m_indexCount);
@@ -228,7 +235,7 @@ bool CDbTable::OpenIndexes(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const std::string file = dbi::Upper(dbi::WithExtension(name, "NTX"));
     if (!FileExists(file, true)) return false;  // the files before it stay open
-    if (!Repeatable([&] { return tbl::OpenIndex(file); })) return false;
+    if (!OpenIndexFile(file)) return false;
     m_indexes.names.push_back(file);
     ++m_indexCount;
     tbl::SetOrder(m_indexCount);

@@ -94,7 +94,7 @@ void DbErrorCallback(tbl::ErrorInfo* info) {
   std::string text = info->text ? info->text : "";
   std::string detail = info->detail ? info->detail : "";
 
-  if (IsIndexError(code) && !g_repairing) {
+  if (IsIndexError(code) && !g_repairing && !t->m_openingIndex) {
     // The guard covers the whole repair: an index error met inside it (by
     // the reopen of the damaged file) takes the message path below.
     g_repairing = true;

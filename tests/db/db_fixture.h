@@ -16,6 +16,7 @@
 #include "db/TableRegistry.h"
 #include "db/TblHandler.h"
 #include "platform/HeadlessUi.h"
+#include "platform/Path.h"
 
 namespace dbtest {
 
@@ -69,6 +70,7 @@ class DbTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    plat::SetDriveRoot('T', dir_.string());
     SetTableCount(4);
     ui_->ClearRecords();
   }
@@ -86,7 +88,8 @@ class DbTest : public ::testing::Test {
       }
     std::filesystem::remove_all(dir_);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Paths in the program's form, on a drive of their own.
+  static std::string Path(const std::string& name) { return "T:\\" + name; }
 
   // Writes a DBF with rows given as field texts (in field order).
   std::string MakeTable(const std::string& name, const std::vector<FieldSpec>& fields,
