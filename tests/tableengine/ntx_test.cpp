@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -480,6 +482,76 @@ TEST_F(NtxTest, RandomDamageNeverCrashes) {
     const std::int32_t e = x.Error();
     EXPECT_TRUE(e == 0 || (e >= 4600 && e <= 5600)) << e;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A page as another tool may write it: the item slots in any order behind
+// the offset table. entries: (left link, recno, key); right: the last link.
+void PutPage(std::vector<unsigned char>& file, std::size_t at, int maxItems, int keyLen,
+             const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries,
+             std::uint32_t right) {
+  auto put16 = [&](std::size_t o, unsigned v) {
+    file[o] = static_cast<unsigned char>(v);
+    file[o + 1] = static_cast<unsigned char>(v >> 8);
+  };
+  auto put32 = [&](std::size_t o, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[o + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  const std::size_t item = static_cast<std::size_t>(keyLen) + 8, base = 2 + 2 * (static_cast<std::size_t>(maxItems) + 1);
+  put16(at, static_cast<unsigned>(entries.size()));
+  for (std::size_t i = 0; i <= entries.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(maxItems) - i;  // backwards
+    std::size_t o = base + slot * item;
+    put16(at + 2 + 2 * i, static_cast<unsigned>(o));
+    if (i == entries.size()) {
+      put32(at + o, right);
+      break;
+    }
+    put32(at + o, std::get<0>(entries[i]));
+    put32(at + o + 4, std::get<1>(entries[i]));
+    std::string k = std::get<2>(entries[i]);
+    k.resize(static_cast<std::size_t>(keyLen), ' ');
+    std::memcpy(&file[at + o + 8], k.data(), k.size());
+  }
+}
+
+TEST_F(NtxTest, ReadsAndChangesAnIndexWrittenElsewhere) {
+  const int keyLen = 4, maxItems = 4;
+  std::vector<unsigned char> f(4096, 0);
+  f[0] = 6;
+  f[4] = 0x00, f[5] = 0x04;  // root 1024
+  f[12] = 12, f[14] = 4, f[18] = 4, f[20] = 2;
+  std::memcpy(&f[22], "k", 1);
+  // Equal keys need not be in record order in such a file.
+  PutPage(f, 1024, maxItems, keyLen, {{2048, 5, "m"}}, 3072);
+  PutPage(f, 2048, maxItems, keyLen, {{0, 1, "a"}, {0, 3, "c"}, {0, 2, "c"}, {0, 4, "k"}}, 0);
+  PutPage(f, 3072, maxItems, keyLen, {{0, 6, "p"}, {0, 7, "z"}}, 0);
+  {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::pwrite(fd, f.data(), f.size(), 0), 4096);
+    ::close(fd);
+  }
+  tbl::NtxIndex x;
+  ASSERT_TRUE(x.Open(path_, Fields(keyLen), tbl::NtxMode::kShared)) << x.Error();
+  EXPECT_EQ(x.KeyText(), "k");
+  EXPECT_EQ(Forward(x), (Entries{{"a   ", 1}, {"c   ", 3}, {"c   ", 2}, {"k   ", 4}, {"m   ", 5}, {"p   ", 6}, {"z   ", 7}}));
+  tbl::NtxCursor c;
+  ASSERT_TRUE(x.Find("c", 2, c));
+  ASSERT_TRUE(x.Next(c));
+  EXPECT_EQ(c.RecNo(), 4u);
+  ASSERT_TRUE(x.Seek("l", c));
+  EXPECT_EQ(c.RecNo(), 5u);
+  bool found = false;
+  ASSERT_TRUE(x.Remove("c", 2, &found));
+  EXPECT_TRUE(found);
+  ASSERT_TRUE(x.Insert("b", 8));
+  ASSERT_TRUE(x.Insert("d", 9));  // the first leaf splits
+  ASSERT_TRUE(x.Remove("p", 6));  // the last leaf borrows
+  EXPECT_EQ(Forward(x), (Entries{{"a   ", 1}, {"b   ", 8}, {"c   ", 3}, {"d   ", 9}, {"k   ", 4}, {"m   ", 5}, {"z   ", 7}}));
+  EXPECT_TRUE(x.Check(0));
 }
 
 }  // namespace
