@@ -1,0 +1,240 @@
+// The error callback, and two stations on one shared base: the commit that
+// keeps the other's changes, and the switch to exclusive use.
+#include "tests/db/db_fixture.h"
+
+#include <fstream>
+
+#include "platform/Literal.h"
+
+using namespace dbtest;
+using namespace plat::literals;
+
+namespace {
+bool g_quit = false;
+void Quit() { g_quit = true; }
+}  // namespace
+
+class DbSharedTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    file_ = MakeTable("S.DBF", {{"NAME", "C", 6, 0}, {"QTY", "N", 8, 2}, {"NOTE", "C", 6, 0}},
+                      {{"a", "10", "n"}, {"b", "20", "m"}});
+    MakeIndex(file_, "S.NTX", "NAME");
+    g_quit = false;
+    SetDbAppHooks({nullptr, &Quit});
+  }
+  void TearDown() override {
+    SetDbAppHooks({});
+    DbTest::TearDown();
+  }
+  std::string file_;
+};
+
+TEST_F(DbSharedTest, CallbackAsksByCode) {
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  t.m_title = "Тест"_w;
+  struct Case {
+    int code;
+    plat::MsgResult answer;  // for the yes/no question
+    int choice;              // for the choice box
+    bool retry;
+    bool quit;
+  };
+  const Case cases[] = {
+      {1700, plat::MsgResult::Yes, 0, true, false},
+      {1800, plat::MsgResult::No, 0, false, false},
+      {1001, plat::MsgResult::None, 2, false, true},
+      {1001, plat::MsgResult::None, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    ui_->ClearRecords();
+    g_quit = false;
+    if (c.choice) ui_->choiceAnswers.push_back(c.choice);
+    else ui_->messageAnswers.push_back(c.answer);
+    tbl::ErrorInfo info;
+    info.code = c.code;
+    info.text = "engine text";
+    info.detail = c.code == 1001 ? "detail" : nullptr;
+    info.table = &t;
+    DbErrorCallback(&info);
+    EXPECT_EQ(t.m_retry, c.retry) << c.code;
+    EXPECT_EQ(g_quit, c.quit) << c.code;
+    if (c.choice) {
+      ASSERT_EQ(ui_->choices.size(), 1u);
+      EXPECT_EQ(ui_->choices[0].question, "engine text\ndetail");
+      EXPECT_EQ(ui_->choices[0].captions,
+                (std::vector<std::string>{std::string("Повторить"_w), std::string("Отменить"_w)}));
+    } else {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      const std::string& q = ui_->messages[0].text;
+      EXPECT_NE(q.find(t.GetPath()), std::string::npos);
+      EXPECT_NE(q.find("Тест"_w), std::string::npos);
+      EXPECT_EQ(q.substr(q.size() - 11), std::string("\nПовторить?"_w));
+      EXPECT_EQ(ui_->messages[0].defaultButton, 0);
+    }
+  }
+  // Without a table in the record nothing is shown.
+  ui_->ClearRecords();
+  tbl::ErrorInfo none;
+  none.code = 1001;
+  DbErrorCallback(&none);
+  EXPECT_TRUE(ui_->choices.empty() && ui_->messages.empty());
+  EXPECT_TRUE(IsIndexError(5600));
+  EXPECT_FALSE(IsIndexError(5700));
+}
+
+TEST_F(DbSharedTest, DamagedIndexIsRebuiltAndTheSeekRepeated) {
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  // Spoil the index behind the engine's back (another program, a crash).
+  {
+    std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1024);
+    const std::string junk(1024, '\xFF');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  t.Close();
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  ui_->ClearRecords();
+  EXPECT_TRUE(t.Seek("b"));
+  EXPECT_EQ(t.GetFieldString(0), "b");
+  EXPECT_TRUE(ui_->choices.empty());
+  EXPECT_TRUE(t.m_shared);
+  EXPECT_EQ(t.GetIndexCount(), 1);
+  EXPECT_TRUE(t.Seek("a"));
+  std::ifstream f(dir_ / "S.NTX", std::ios::binary);
+  std::string page(1024, '\0');
+  f.seekg(1024);
+  f.read(page.data(), 1024);
+  EXPECT_NE(page, std::string(1024, '\xFF'));  // rebuilt
+}
+
+TEST_F(DbSharedTest, RebuildThatFailsShowsTheError) {
+  Turns turns;
+  pid_t pid = Fork([&] {
+    // Another station keeps the base open, so it cannot be taken exclusively.
+    CDbTable other;
+    if (!other.Open(Path("S"), "S", true, false, 0)) return 1;
+    Turns::Send(turns.toParent[1]);
+    Turns::Wait(turns.toChild[0]);
+    return 0;
+  });
+  ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  {
+    std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1024);
+    const std::string junk(1024, '\xFF');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  t.Close();
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  ui_->ClearRecords();
+  ui_->messageAnswers.push_back(plat::MsgResult::No);  // the busy file: do not retry
+  ui_->choiceAnswers.push_back(1);
+  t.Seek("b");
+  EXPECT_EQ(ui_->choices.size(), 1u);
+  EXPECT_FALSE(g_quit);
+  EXPECT_TRUE(t.IsOpen());
+  EXPECT_TRUE(t.m_shared);
+  Turns::Send(turns.toChild[1]);
+  EXPECT_EQ(Join(pid), 0);
+}
+
+TEST_F(DbSharedTest, SharedCommitKeepsTheOtherStationsChanges) {
+  Turns turns;
+  pid_t pid = Fork([&] {
+    CDbTable& c = *GetTable(1);
+    if (!c.Open(Path("S"), "S", true, false, 0)) return 1;
+    c.GoTo(1);
+    Turns::Wait(turns.toChild[0]);  // both have read the records
+    c.SetFieldText(2, "child");
+    c.AddFieldDouble(1, 3);
+    if (!c.Commit()) return 2;
+    c.GoTo(2);
+    if (!c.Select() || !tbl::LockRecord(2) || !tbl::Delete()) return 3;
+    tbl::Unlock(2);
+    tbl::Commit();
+    Turns::Send(turns.toParent[1]);
+    return 0;
+  });
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 0), 0);
+  t.GoTo(1);
+  CDbTable second;  // the same station's view of record 2
+  ASSERT_NE(second.Open(Path("S"), "S2", true, false, 0), 0);
+  second.GoTo(2);
+  t.SetFieldText(0, "parent");
+  t.AddFieldDouble(1, 5);
+  second.SetFieldText(2, "late");
+  Turns::Send(turns.toChild[1]);
+  ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
+  ASSERT_EQ(Join(pid), 0);
+  ASSERT_TRUE(t.Commit());
+  ASSERT_TRUE(second.Commit());
+  // The buffer is the record as written.
+  EXPECT_EQ(t.GetFieldString(0), "parent");
+  EXPECT_EQ(t.GetFieldString(2), "child");
+  EXPECT_DOUBLE_EQ(t.GetFieldDouble(1), 18.0);
+  t.m_recNo = 0;
+  t.GoTo(1);
+  EXPECT_EQ(t.GetFieldString(0), "parent");
+  EXPECT_EQ(t.GetFieldString(2), "child");
+  EXPECT_DOUBLE_EQ(t.GetFieldDouble(1), 18.0);
+  // Deleted meanwhile: the mark stays, the write lands.
+  tbl::SetHideDeleted(0);
+  second.m_recNo = 0;
+  second.GoTo(2);
+  tbl::SetHideDeleted(1);
+  EXPECT_TRUE(second.IsDeleted());
+  EXPECT_EQ(second.GetFieldString(2), "late");
+  EXPECT_EQ(second.GetFieldString(0), "b");
+}
+
+TEST_F(DbSharedTest, ExclusiveSwitchWhileAnotherHoldsALock) {
+  Turns turns;
+  pid_t pid = Fork([&] {
+    CDbTable c;
+    if (!c.Open(Path("S"), "S", true, false, 0)) return 1;
+    c.GoTo(1);
+    if (!c.Lock(true)) return 2;
+    Turns::Send(turns.toParent[1]);
+    Turns::Wait(turns.toChild[0]);
+    return 0;
+  });
+  ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  t.GoTo(2);
+  t.SetFieldText(2, "x");
+  ui_->ClearRecords();
+  bool switched = true;
+  EXPECT_FALSE(t.SetExclusive(true, &switched));  // the headless answer is No
+  EXPECT_FALSE(switched);
+  EXPECT_TRUE(t.m_shared);
+  EXPECT_TRUE(t.IsOpen());
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("занят в сети"_w), std::string::npos);
+  // The record lock of the other station stops a commit there, not here.
+  EXPECT_TRUE(t.Commit());
+  Turns::Send(turns.toChild[1]);
+  ASSERT_EQ(Join(pid), 0);
+  ASSERT_TRUE(t.SetExclusive(true, &switched));
+  EXPECT_TRUE(switched);
+  EXPECT_FALSE(t.m_shared);
+  EXPECT_EQ(t.GetIndexCount(), 1);
+  // Exclusive commits wait for the idle flush.
+  g_DbFlushPending = false;
+  t.GoTo(1);
+  t.SetFieldText(2, "y");
+  ASSERT_TRUE(t.Commit());
+  EXPECT_TRUE(g_DbFlushPending);
+  FlushExclusiveTables();
+  EXPECT_FALSE(g_DbFlushPending);
+  EXPECT_TRUE(t.IsOpen());
+  ASSERT_TRUE(t.Maintain(2));
+  EXPECT_FALSE(t.m_shared);
+}
