@@ -1,0 +1,139 @@
+// A full scan with a compiled filter on a numeric and a text field, and
+// 100,000 seeks by key with a field read, through CDbTable and, for
+// comparison, straight on the engine with the same compiled filter.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/Evaluator.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "platform/Path.h"
+
+namespace {
+constexpr int kRecords = 1000000;
+constexpr int kSeeks = 100000;
+
+struct Fixture {
+  std::filesystem::path dir;
+  CEvaluator ev;
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("db_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    plat::SetDriveRoot('B', dir.string());
+    CValue s;
+    s.MakeArray(0);
+    for (auto [name, type, width, dec] :
+         {std::tuple{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}}) {
+      CValue e;
+      e.MakeArray(4);
+      *e.ArrayItem(0) = CValue(name);
+      *e.ArrayItem(1) = CValue(type);
+      *e.ArrayItem(2) = CValue(width);
+      *e.ArrayItem(3) = CValue(dec);
+      s.ArrayAdd(e);
+    }
+    CreateTable("B:\\SCAN", &s, false);
+    tbl::Open("B:\\SCAN.DBF", "SCAN", 2);
+    char rec[64];
+    for (int i = 1; i <= kRecords; ++i) {
+      tbl::AppendBlank();
+      std::snprintf(rec, sizeof rec, " %08d%10.2f%-12s", i, (i % 1000) * 1.0, i % 3 ? "ALPHA" : "BETA");
+      tbl::WriteRecord(rec);
+    }
+    tbl::CreateIndex("B:\\SCAN.NTX", "CODE");
+    tbl::Close();
+    SetTableCount(2);
+  }
+  ~Fixture() { std::filesystem::remove_all(dir); }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+const char* kFilter = "AMT > 500 .AND. NAME = 'ALPHA'";
+
+void BM_ScanThroughTable(benchmark::State& state) {
+  F();
+  CDbTable& t = *GetTable(1);
+  t.Open("B:\\SCAN", "SCAN", true, false, 0);
+  t.SetFilter(kFilter);
+  for (auto _ : state) {
+    long n = 0;
+    for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  t.Close();
+}
+BENCHMARK(BM_ScanThroughTable)->Unit(benchmark::kMillisecond);
+
+void BM_ScanEngineDirect(benchmark::State& state) {
+  F();
+  // The same filter run by the evaluator on the record read, fields coming
+  // from a table of the registry that only holds the buffer.
+  CDbTable& t = *GetTable(1);
+  t.Open("B:\\SCAN", "SCAN", true, false, 0);
+  CCodeArray code;
+  g_CurBase = 1;
+  EvalCompile(kFilter, code);
+  for (auto _ : state) {
+    long n = 0;
+    tbl::Select(t.GetWorkArea());
+    for (tbl::GoTop(); !tbl::Eof(); tbl::Skip(1)) {
+      tbl::ReadRecord(t.m_buffer.data());
+      CValue r;
+      EvalCode(code, &r);
+      if (r.GetLogical()) ++n;
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  g_CurBase = 0;
+  t.Close();
+}
+BENCHMARK(BM_ScanEngineDirect)->Unit(benchmark::kMillisecond);
+
+void BM_SeekThroughTable(benchmark::State& state) {
+  F();
+  CDbTable& t = *GetTable(1);
+  t.Open("B:\\SCAN", "SCAN", true, false, 0);
+  t.AddIndex("B:\\SCAN", true);
+  char key[16];
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kSeeks; ++i) {
+      std::snprintf(key, sizeof key, "%08d", (i * 7919) % kRecords + 1);
+      if (t.Seek(key, false)) sum += t.GetFieldDouble(1);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  t.Close();
+}
+BENCHMARK(BM_SeekThroughTable)->Unit(benchmark::kMillisecond);
+
+void BM_SeekEngineDirect(benchmark::State& state) {
+  F();
+  tbl::Open("B:\\SCAN.DBF", "SCAN", 0);
+  tbl::OpenIndex("B:\\SCAN.NTX");
+  tbl::SetOrder(1);
+  std::string rec(static_cast<std::size_t>(tbl::RecordLength()), ' ');
+  char key[16];
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kSeeks; ++i) {
+      std::snprintf(key, sizeof key, "%08d", (i * 7919) % kRecords + 1);
+      if (tbl::Seek(key)) {
+        tbl::ReadRecord(rec.data());
+        sum += std::strtod(rec.substr(9, 10).c_str(), nullptr);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  tbl::Close();
+}
+BENCHMARK(BM_SeekEngineDirect)->Unit(benchmark::kMillisecond);
+}  // namespace
