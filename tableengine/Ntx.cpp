@@ -28,7 +28,7 @@ constexpr int kUniqueOffset = 278;
 constexpr int kDescendOffset = 280;
 constexpr int kMaxDepth = 32;
 constexpr int kLockTries = 125;  // 2 ms apart: a quarter of a second
-constexpr std::size_t kCacheLimit = 32768;  // pages kept before the cache starts over
+constexpr std::size_t kCacheLimit = 65536;  // pages (64 MiB) kept before the cache starts over
 
 inline std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t U32(const unsigned char* p) {
@@ -510,16 +510,20 @@ struct NtxIndex::Impl {
     }
   }
 
-  bool Fill(NtxCursor& c, Path& path) {
-    const unsigned char* p = Get(path.back().page);
+  // The cursor takes the entry its path stands on.
+  bool Fill(NtxCursor& c) {
+    const unsigned char* p = Get(c.path_.back().page);
     if (!p) return false;
-    int i = path.back().idx;
+    int i = c.path_.back().idx;
     c.key_.assign(KeyAt(p, i), static_cast<std::size_t>(o.keySize_));
     c.recno_ = RecAt(p, i);
     c.valid_ = true;
     c.stamp_ = gen;
-    c.path_ = std::move(path);
     return true;
+  }
+  bool Fill(NtxCursor& c, Path& path) {
+    c.path_ = std::move(path);
+    return Fill(c);
   }
 
   std::string Normal(std::string_view key) const {
@@ -1065,9 +1069,9 @@ bool NtxIndex::First(NtxCursor& c) {
   Impl& im = *impl_;
   Impl::Scope s(im, false);
   if (!s.ok) return false;
-  Impl::Path path;
+  Impl::Path& path = c.path_;
   if (!im.DescendEdge(im.root, true, path) || !im.SettleForward(path)) return false;
-  return im.Fill(c, path);
+  return im.Fill(c);
 }
 
 bool NtxIndex::Last(NtxCursor& c) {
@@ -1077,9 +1081,9 @@ bool NtxIndex::Last(NtxCursor& c) {
   Impl& im = *impl_;
   Impl::Scope s(im, false);
   if (!s.ok) return false;
-  Impl::Path path;
+  Impl::Path& path = c.path_;
   if (!im.DescendEdge(im.root, false, path) || !Impl::SettleBackward(path)) return false;
-  return im.Fill(c, path);
+  return im.Fill(c);
 }
 
 bool NtxIndex::Seek(std::string_view key, NtxCursor& c) {
@@ -1090,9 +1094,8 @@ bool NtxIndex::Seek(std::string_view key, NtxCursor& c) {
   Impl::Scope s(im, false);
   if (!s.ok) return false;
   std::string_view k = key.substr(0, static_cast<std::size_t>(keySize_));
-  Impl::Path path;
-  if (!im.DescendLower(k.data(), k.size(), 0, true, path)) return false;
-  return im.Fill(c, path);
+  if (!im.DescendLower(k.data(), k.size(), 0, true, c.path_)) return false;
+  return im.Fill(c);
 }
 
 bool NtxIndex::Find(std::string_view key, std::uint32_t recno, NtxCursor& c) {
@@ -1103,9 +1106,8 @@ bool NtxIndex::Find(std::string_view key, std::uint32_t recno, NtxCursor& c) {
   std::string k = im.Normal(key);
   Impl::Scope s(im, false);
   if (!s.ok) return false;
-  Impl::Path path;
-  if (!im.FindPath(k.data(), recno, path)) return false;
-  return im.Fill(c, path);
+  if (!im.FindPath(k.data(), recno, c.path_)) return false;
+  return im.Fill(c);
 }
 
 bool NtxIndex::Next(NtxCursor& c) {
@@ -1117,8 +1119,12 @@ bool NtxIndex::Next(NtxCursor& c) {
   if (!s.ok) return false;
   Impl::Path path;
   if (c.stamp_ == im.gen) {
-    path = c.path_;
-    if (!im.StepForward(path)) return false;
+    // At the end the path is used up; the entry itself finds it again.
+    if (!im.StepForward(c.path_)) {
+      c.stamp_ = 0;
+      return false;
+    }
+    return im.Fill(c);
   } else if (im.FindPath(c.key_.data(), c.recno_, path)) {
     if (!im.StepForward(path)) return false;
   } else {
@@ -1137,7 +1143,11 @@ bool NtxIndex::Prev(NtxCursor& c) {
   if (!s.ok) return false;
   Impl::Path path;
   if (c.stamp_ == im.gen) {
-    path = c.path_;
+    if (!im.StepBackward(c.path_)) {
+      c.stamp_ = 0;
+      return false;
+    }
+    return im.Fill(c);
   } else if (!im.FindPath(c.key_.data(), c.recno_, path)) {
     if (err_) return false;
     // The entry left the tree: step back from the first one after it.
