@@ -10,22 +10,7 @@
 namespace dbi {
 using namespace plat::literals;
 
-std::string Text(int id) {
-  std::string s = plat::LoadString(id);
-  if (!s.empty()) return s;
-  switch (id) {
-    case kMsgOpenFailed: return std::string("Ошибка открытия файла (занят в сети?)\n%s\n'%s'"_w);
-    case kMsgBadExpression: return std::string("Ошибка в выражении:\n"_w);
-    case kMsgRetry: return std::string("Повторить"_w);
-    case kMsgCancel: return std::string("Отменить"_w);
-    case kMsgBusy: return std::string("Файл %s \n'%s' \n(или его запись) занят в сети!"_w);
-    case kMsgNotLogical: return std::string("Должно быть логическое выражение!"_w);
-    case kMsgNotFound: return std::string("Файл не найден!\n%s"_w);
-    case kMsgOverwrite: return std::string("Файл\n %s \nСуществует. Переписать?"_w);
-    case kMsgNumberTooWide: return std::string("Число не помещается в поле %s"_w);
-    default: return s;
-  }
-}
+std::string Text(int id) { return plat::LoadString(id); }
 
 std::string WithExtension(std::string_view path, std::string_view ext) {
   std::size_t cut = path.size();
