@@ -78,9 +78,9 @@ int CEvaluator::Emit(COpHandler handler, int opcode) {
   return static_cast<int>(m_buf.size()) - 1;
 }
 
-int CEvaluator::EmitValue(COpHandler handler, const CValue& operand, int opcode) {
+int CEvaluator::EmitValue(COpHandler handler, CValue&& operand, int opcode) {
   int i = Emit(handler, opcode);
-  m_buf.back().operand.Assign(operand);
+  m_buf.back().operand = std::move(operand);
   return i;
 }
 
@@ -164,9 +164,9 @@ bool CEvaluator::Compile(std::string_view text, CCodeArray& code) {
     return false;
   }
   m_buf.emplace_back();  // the end marker
-  code.m_items.reserve(m_buf.size());
-  for (CCodeItem& it : m_buf) code.m_items.push_back(std::move(it));
+  code.m_items.swap(m_buf);
   m_buf.clear();
+  m_buf.reserve(32);
   m_params.clear();
   m_lastError = 0;
   return true;
@@ -247,6 +247,12 @@ void CEvaluator::ClassifyName(bool callFlag, bool byRef) {
 }
 
 bool CEvaluator::NextToken(bool atStart) {
+  bool more = ReadToken(atStart);
+  m_tokOp = ComputeTokenOp();
+  return more;
+}
+
+bool CEvaluator::ReadToken(bool atStart) {
   const int n = static_cast<int>(m_src.size());
   while (m_pos < n && IsBlankChar(m_src[static_cast<std::size_t>(m_pos)])) ++m_pos;
   if (m_pos >= n) {
@@ -352,7 +358,7 @@ bool CEvaluator::NextToken(bool atStart) {
 // ---- the grammar --------------------------------------------------------------------
 
 // The opcode of a comparison, additive or multiplicative operator token.
-int CEvaluator::TokenOp() const {
+int CEvaluator::ComputeTokenOp() const {
   if (m_tokKind != 1) return 0;
   const std::string& t = m_token;
   if (t.size() == 1) {
@@ -506,7 +512,7 @@ void CEvaluator::CompileVariable(int incDec, bool& consumed) {
   }
   const bool param = kind == 10 || kind == 12;
   CValue index(m_tokNum);
-  EmitValue(kind == 6 || kind == 10 ? &CEvaluator::OpPushRef : &CEvaluator::OpPushRefByRef, index,
+  EmitValue(kind == 6 || kind == 10 ? &CEvaluator::OpPushRef : &CEvaluator::OpPushRefByRef, std::move(index),
             param ? 514 : 0);
   ++m_depth;
   NextToken(false);
@@ -589,7 +595,7 @@ void CEvaluator::CompileAliased(int incDec, bool& consumed) {
     Emit(&CEvaluator::OpOperator, 30);
   } else {
     CValue base(m_tokNum);
-    EmitValue(&CEvaluator::OpSelectBase, base, 0);
+    EmitValue(&CEvaluator::OpSelectBase, std::move(base), 0);
     ++m_depth;
     NextToken(false);
   }
@@ -603,7 +609,7 @@ void CEvaluator::CompileAliased(int incDec, bool& consumed) {
 void CEvaluator::CompileName(int incDec, bool& consumed) {
   if (m_tokKind == 5) {
     CValue name{std::string_view(m_token)};
-    EmitValue(&CEvaluator::OpPushRef, name, 513);
+    EmitValue(&CEvaluator::OpPushRef, std::move(name), 513);
     m_depth += 2;
     NextToken(false);
     int code = incDec;
@@ -632,7 +638,7 @@ void CEvaluator::CompileName(int incDec, bool& consumed) {
     int markerDepth = 0;
     if (!isIf) {
       CValue index(sym);
-      EmitValue(&CEvaluator::OpPushRef, index, 0);
+      EmitValue(&CEvaluator::OpPushRef, std::move(index), 0);
       markerDepth = ++m_depth;
     }
     int ifDepth = m_depth;
@@ -698,12 +704,12 @@ void CEvaluator::CompileArguments(int& ifState, int& argCount) {
 void CEvaluator::CompilePrimary() {
   if (m_tokKind == 2) {
     CValue number(m_token.c_str(), 'N');
-    EmitValue(&CEvaluator::OpPushValue, number, 0);
+    EmitValue(&CEvaluator::OpPushValue, std::move(number), 0);
     ++m_depth;
     NextToken(false);
   } else if (m_tokKind == 8) {
     CValue text(std::string_view(m_token).substr(1, m_token.size() - 2));
-    EmitValue(&CEvaluator::OpPushValue, text, 0);
+    EmitValue(&CEvaluator::OpPushValue, std::move(text), 0);
     ++m_depth;
     NextToken(false);
   }

@@ -151,6 +151,8 @@ class CEvaluator {
  private:
   // ---- compiler -------------------------------------------------------------------
   bool NextToken(bool atStart);
+  bool ReadToken(bool atStart);
+  int ComputeTokenOp() const;
   void CheckBrackets();
   void CompileStatement();
   void CompileAssignment(int code, bool toElement, int storeDrop);
@@ -167,16 +169,17 @@ class CEvaluator {
   void CompileArguments(int& ifState, int& argCount);
   void CompilePrimary();
   int Emit(COpHandler handler, int opcode);
-  int EmitValue(COpHandler handler, const CValue& operand, int opcode);
+  int EmitValue(COpHandler handler, CValue&& operand, int opcode);
   int FindParam(std::string_view name) const;
   void ReadName(bool callFlag, bool byRef);
   void ClassifyName(bool callFlag, bool byRef);
   [[noreturn]] void Fail(int number, std::string_view detail);
   void NeedOperands(int since, int count, std::string_view op);
-  int TokenOp() const;
+  int TokenOp() const noexcept { return m_tokOp; }
 
   // ---- machine --------------------------------------------------------------------
   CValue& Slot(int i) noexcept { return m_stack[static_cast<std::size_t>(i)]; }
+  CValue& PushRaw();
   void Need(int count);
   void EmptyFailed(CCodeArray& code);
   static void Materialize(CValue& slot);
@@ -205,6 +208,7 @@ class CEvaluator {
   std::string m_token;
   int m_tokKind = 0;
   int m_tokNum = 0;
+  int m_tokOp = 0;  // the operator code of the current token, 0 for none
   std::vector<CCodeItem> m_buf;  // the compile buffer
   bool m_hasParams = false;
   std::vector<std::string> m_params;

@@ -4,6 +4,7 @@
 // No operation takes a value below the frame base, so a malformed or nested
 // text never reaches the values of an outer run.
 #include <algorithm>
+#include <cmath>
 
 #include "core/Evaluator.h"
 #include "platform/Literal.h"
@@ -23,6 +24,40 @@ void Replace(CValue& slot, CValue&& value) {
   slot = std::move(value);
 }
 
+bool IsBinaryOperator(const CCodeItem& it) {
+  if (it.handler != &CEvaluator::OpOperator) return false;
+  const int op = it.opcode;
+  return (op >= 1 && op <= 6 && op != 3) || (op >= 11 && op <= 19) || op == 29;
+}
+
+bool IsComparison(const CCodeItem& it) {
+  const int op = it.opcode;
+  return it.handler == &CEvaluator::OpOperator && ((op >= 11 && op <= 17) || op == 29);
+}
+
+// Whether the value pushed by item `it` is only read before it leaves the
+// stack: it is the right operand of the next operator, or the left operand of
+// a comparison with a literal. Such a text need not be copied.
+bool OnlyRead(const CCodeItem* it) {
+  const CCodeItem& next = it[1];
+  if (IsBinaryOperator(next)) return true;
+  return next.handler == &CEvaluator::OpPushValue && next.opcode == 0 && IsComparison(it[2]);
+}
+
+// Copies value into dst, as Assign does; numbers and logicals, the values of
+// nearly every run, take the short way.
+inline void CopyInto(CValue& dst, const CValue& value) {
+  const CValue& v = value.Deref();
+  if (dst.Type() != VT_REF) {
+    switch (v.Type()) {
+      case VT_NUMBER: dst.SetNumber(v.Number(), v.Length(), v.Decimals()); return;
+      case VT_LOGICAL: dst.SetLogical(v.GetLogical()); return;
+      default: break;
+    }
+  }
+  dst.Assign(v);
+}
+
 void ReplaceCopy(CValue& slot, const CValue& value) {
   CValue copy(value);
   Replace(slot, std::move(copy));
@@ -34,8 +69,17 @@ void ReplaceCopy(CValue& slot, const CValue& value) {
 
 void CEvaluator::PushEmpty() {
   if (m_top >= kStackLimit) ThrowEvalError(545);
-  ++m_top;
-  Slot(m_top).Clear();
+  CValue& slot = Slot(++m_top);
+  if (slot.Type() != VT_EMPTY) slot.Clear();
+}
+
+// A slot for an operation that sets it at once: every setter frees what a
+// stale value held, but one that is a reference must not be written through.
+CValue& CEvaluator::PushRaw() {
+  if (m_top >= kStackLimit) ThrowEvalError(545);
+  CValue& slot = Slot(++m_top);
+  if (slot.Type() == VT_REF) slot.Clear();
+  return slot;
 }
 
 void CEvaluator::Need(int count) {
@@ -115,10 +159,16 @@ bool CEvaluator::Run(CCodeArray& code) {
         it = JumpTest(it->opcode) ? m_codeBase + it->aux : it + 1;
       m_curItem = it;
     }
-    // The result slot never keeps a reference: a handler's later result
-    // must not write through it into a caller's value.
-    Slot(0).Clear();
-    if (m_top >= m_frameBase) Slot(0).Assign(Slot(m_top));
+    // The value of the run is taken off the stack; the result never keeps
+    // a reference, so a later result cannot write through into a caller's value.
+    if (m_top < m_frameBase) {
+      m_result.Clear();
+    } else if (CValue& top = Slot(m_top); top.Type() == VT_REF) {
+      m_result.Clear();
+      m_result.Assign(top);
+    } else {
+      m_result = std::move(top);  // replaces the result itself
+    }
   } catch (const CEvalException& ex) {
     error = ex.m_number;
   }
@@ -129,8 +179,8 @@ bool CEvaluator::Run(CCodeArray& code) {
   m_top = savedTop;
   m_frameBase = savedFrame;
 
-  m_result.Clear();
   if (error) {
+    m_result.Clear();
     m_pendingError = error;
     m_lastError = error;
     if (m_showErrors) {
@@ -142,7 +192,6 @@ bool CEvaluator::Run(CCodeArray& code) {
     }
     return false;
   }
-  m_result.Assign(Slot(0));
   m_lastError = 0;
   if (code.m_runDepth == 0 && code.m_emptyPending) EmptyFailed(code);
   return true;
@@ -165,7 +214,7 @@ bool CEvaluator::Execute(CCodeArray& code, CValue* result, int count, CValue* a1
   bool ok = Run(code);
   // The parameters must not keep references to the caller's values.
   for (int i = 0; i < code.GetSize() && IsParamItem(code[i]); ++i) code[i].operand.Clear();
-  if (ok && result) result->Assign(m_result);
+  if (ok && result) CopyInto(*result, m_result);
   return ok;
 }
 
@@ -196,19 +245,15 @@ int CEvaluator::OpPushRef(int opcode) {
     case 0: {
       int index = operand.GetInt();
       if (index < 0 || index > m_lastSymbol) return 527;
-      PushEmpty();
-      Slot(m_top).SetStackRef(m_symbols[static_cast<std::size_t>(index)].kind, index, byRef);
+      PushRaw().SetStackRef(m_symbols[static_cast<std::size_t>(index)].kind, index, byRef);
       return 0;
     }
     case 514:
-      PushEmpty();
-      Slot(m_top).SetStackRef(SR_PARAM, operand.GetInt(), byRef);
+      PushRaw().SetStackRef(SR_PARAM, operand.GetInt(), byRef);
       return 0;
     case 513:
-      PushEmpty();
-      Slot(m_top).SetStackRef(SR_FIELD, 0, byRef);
-      PushEmpty();
-      Slot(m_top).Assign(operand);
+      PushRaw().SetStackRef(SR_FIELD, 0, byRef);
+      PushRaw().Assign(operand);
       return 0;
     default:
       return 527;
@@ -253,9 +298,11 @@ int CEvaluator::OpLoadRef(int code) {
   if (byRef || referred->Type() == VT_REF || referred->Deref().Type() == VT_ARRAY) {
     top.Clear();
     top.SetRef(*referred);
-  } else {
+  } else if (code == 0 && referred->IsText() && OnlyRead(m_curItem)) {
     top.Clear();
-    top.Assign(*referred);
+    top.SetRef(*referred);
+  } else {
+    CopyInto(top, *referred);  // top holds a stack reference: nothing to write through
   }
   ApplyIncDec(code, false, *referred);
   return 0;
@@ -404,17 +451,18 @@ int CEvaluator::OpStore(int) {
   return 0;
 }
 
-int CEvaluator::OpPushValue(int) {
+int CEvaluator::OpPushValue(int opcode) {
   CValue& operand = m_curItem->operand;
-  PushEmpty();
-  if (operand.Type() == VT_REF) Slot(m_top).SetRef(operand);
-  else Slot(m_top).Assign(operand);
+  CValue& slot = PushRaw();
+  if (operand.Type() == VT_REF || (opcode == 0 && operand.IsText() && OnlyRead(m_curItem)))
+    slot.SetRef(operand);
+  else
+    CopyInto(slot, operand);
   return 0;
 }
 
 int CEvaluator::OpSelectBase(int) {
-  PushEmpty();
-  Slot(m_top).SetBaseMarker(m_curBase);
+  PushRaw().SetBaseMarker(m_curBase);
   m_curBase = m_curItem->operand.GetInt();
   return 0;
 }
@@ -436,8 +484,7 @@ int CEvaluator::OpOperator(int opcode) {
       return 0;
     case 8:
     case 9:
-      PushEmpty();
-      Slot(m_top).SetLogical(opcode == 8);
+      PushRaw().SetLogical(opcode == 8);
       return 0;
     case 3:
     case 10:
@@ -476,30 +523,47 @@ int CEvaluator::OpOperator(int opcode) {
       Need(2);
       CValue& left = Slot(m_top - 1);
       const CValue& right = Slot(m_top);
+      const bool numbers = left.Type() == VT_NUMBER && right.Type() == VT_NUMBER;
       if (opcode <= 6 || opcode == 18 || opcode == 19) {
-        Materialize(left);
-        switch (opcode) {
-          case 1: left.AddTo(right); break;
-          case 2: left.SubFrom(right); break;
-          case 4: left.MulBy(right); break;
-          case 5: left.DivBy(right); break;
-          case 6: left.Power(right); break;
-          case 18: left.And(right); break;
-          default: left.Or(right); break;
+        if (numbers && opcode <= 4) {
+          // Two plain numbers: the left keeps its width and decimals.
+          const double a = left.Number(), b = right.Number();
+          double r = opcode == 1 ? a + b : opcode == 2 ? a - b : a * b;
+          left.SetNumber(std::isfinite(r) ? r : 0.0, left.Length(), left.Decimals());
+        } else {
+          Materialize(left);
+          switch (opcode) {
+            case 1: left.AddTo(right); break;
+            case 2: left.SubFrom(right); break;
+            case 4: left.MulBy(right); break;
+            case 5: left.DivBy(right); break;
+            case 6: left.Power(right); break;
+            case 18: left.And(right); break;
+            default: left.Or(right); break;
+          }
         }
       } else {
         bool b = false;
-        switch (opcode) {
-          case 11: b = left.Compare(right, true) == 0; break;
-          case 12: b = left.Compare(right, true) != 0; break;
-          case 13: b = left.Compare(right, false) == 0; break;
-          case 14: b = left.Compare(right, true) == 1; break;
-          case 15: { int r = left.Compare(right, true); b = r == 0 || r == 1; break; }
-          case 16: b = left.Compare(right, true) == -1; break;
-          case 17: b = left.Compare(right, true) <= 0; break;
-          default: b = right.Contains(left); break;
+        if (opcode == 29) {
+          b = right.Contains(left);
+        } else {
+          int c;
+          if (numbers) {
+            const double x = left.Number(), y = right.Number();
+            c = plat::NumEqual(x, y) ? 0 : x > y ? 1 : -1;
+          } else {
+            c = left.Compare(right, opcode != 13);
+          }
+          switch (opcode) {
+            case 11: case 13: b = c == 0; break;
+            case 12: b = c != 0; break;
+            case 14: b = c == 1; break;
+            case 15: b = c == 0 || c == 1; break;
+            case 16: b = c == -1; break;
+            default: b = c <= 0; break;
+          }
         }
-        left.Clear();
+        if (left.Type() == VT_REF) left.Clear();
         left.SetLogical(b);
       }
       --m_top;
