@@ -251,7 +251,7 @@ bool EvalText(std::string_view text, CValue* result, int count = 0, CValue* a1 =
 bool EvalCondition(std::string_view text);
 bool EvalRunText(std::string_view text, CValue* a1 = nullptr, CValue* a2 = nullptr,
                  CValue* a3 = nullptr);
-// The entry of an index; a negative or unused index gives NIL (entry 1).
+// The entry of an index; an index outside the table gives NIL (entry 1).
 CSymbol* EvalGetVar(int index);
 int EvalFindVar(std::string_view name);
 bool EvalShowErrors(bool show);

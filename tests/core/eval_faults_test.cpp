@@ -146,6 +146,21 @@ TEST_F(EvalTest, RecursionTooDeepIsAnErrorMessage) {
   EXPECT_FALSE(EvalHasCode(block));
   EXPECT_TRUE(EvalHasFailed(block));
   g_block = nullptr;
+
+  // A field store whose layer runs the same store again.
+  ui.ClearRecords();
+  db.tables[1].alias = "MAIN";
+  db.Field(1, "F1") = CValue(0);
+  g_CurBase = 1;
+  int depth = 0;
+  db.onStore = [&](int, int) {
+    ++depth;
+    EvalText("F1 := F1 + 1", nullptr);
+  };
+  EXPECT_TRUE(EvalText("F1 := 1", nullptr));
+  EXPECT_GT(depth, 10);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, Msg(545) + "\n");
 }
 
 TEST_F(EvalTest, AFailedArrayStillRunningIsEmptiedWhenTheOutermostRunEnds) {

@@ -106,17 +106,20 @@ TEST_F(EvalTest, NumberLiteralsKeepTheirDecimalsAndTheLeftOperandDecides) {
   struct NCase {
     const char* text;
     double value;
+    int width;
     int decimals;
   } cases[] = {
-      {"12.345", 12.345, 3}, {"7", 7, 0}, {"1 + 0.5", 1.5, 0},
-      {"0.5 + 1", 1.5, 1},   {"1.50 * 3", 4.5, 2}, {"1234567890123456789", 1234567890123456789.0, 0},
+      {"12.345", 12.345, 6, 3}, {"7", 7, 1, 0},        {"1 + 0.5", 1.5, 1, 0},
+      {"0.5 + 1", 1.5, 3, 1},   {"1.50 * 3", 4.5, 4, 2}, {"1234567890123456789", 1234567890123456789.0, 19, 0},
   };
   for (const NCase& c : cases) {
     SCOPED_TRACE(c.text);
     CValue r = Eval(c.text);
     EXPECT_DOUBLE_EQ(r.GetNumber(), c.value);
+    EXPECT_EQ(r.Length(), c.width);
     EXPECT_EQ(r.Decimals(), c.decimals);
   }
+  EXPECT_EQ(Eval("1 + 0.5").Text(), "2");  // shown with the left operand's decimals
 }
 
 TEST_F(EvalTest, VariablesAssignmentsAndIncrements) {
