@@ -48,8 +48,8 @@ TEST(StringTable, ServesEveryTextOfTheSourceAsCp1251) {
   EXPECT_EQ(plat::LoadString(500), "Корректировка запрещена"_w);
   EXPECT_EQ(plat::LoadString(541), "Файл не найден!\n%s"_w);
   EXPECT_EQ(plat::LoadString(32999), "Вызвать калькулятор\nКалькулятор"_w);
-  EXPECT_FALSE(plat::HasString(546));
-  EXPECT_EQ(plat::LoadString(546), "");
+  EXPECT_FALSE(plat::HasString(499));
+  EXPECT_EQ(plat::LoadString(499), "");
   EXPECT_EQ(plat::LoadString(-1), "");
 }
 
