@@ -16,11 +16,23 @@ class CEvaluator;
 // returns 0 or a message number.
 using COpHandler = int (CEvaluator::*)(int opcode);
 
+// A dispatch hint the compiler puts on the items it makes, so that the run
+// loop calls the common operations directly; 0 calls the handler.
+enum : std::uint8_t {
+  kOpGeneric = 0,
+  kOpJump,
+  kOpPushValue,
+  kOpPushRef,
+  kOpLoadRef,
+  kOpOperator,
+  kOpLoadField,
+};
+
 class CCodeItem {
  public:
   CCodeItem() = default;
   CCodeItem(const CCodeItem& other)
-      : handler(other.handler), opcode(other.opcode), aux(other.aux) {
+      : handler(other.handler), opcode(other.opcode), aux(other.aux), dispatch(other.dispatch) {
     operand.Assign(other.operand);
   }
   CCodeItem(CCodeItem&& other) noexcept = default;
@@ -29,6 +41,7 @@ class CCodeItem {
       handler = other.handler;
       opcode = other.opcode;
       aux = other.aux;
+      dispatch = other.dispatch;
       operand.Clear();
       operand.Assign(other.operand);
     }
@@ -45,6 +58,7 @@ class CCodeItem {
   // Jump items: the index of the item to continue at. Field reads: the
   // cached field index plus 1 (0 while not yet looked up).
   std::int32_t aux = 0;
+  std::uint8_t dispatch = kOpGeneric;
 };
 
 class CCodeArray {

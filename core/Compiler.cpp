@@ -75,6 +75,12 @@ int CEvaluator::Emit(COpHandler handler, int opcode) {
   CCodeItem& it = m_buf.back();
   it.handler = handler;
   it.opcode = opcode;
+  if (handler == &CEvaluator::OpNone) it.dispatch = kOpJump;
+  else if (handler == &CEvaluator::OpPushValue) it.dispatch = kOpPushValue;
+  else if (handler == &CEvaluator::OpPushRef) it.dispatch = kOpPushRef;
+  else if (handler == &CEvaluator::OpLoadRef) it.dispatch = kOpLoadRef;
+  else if (handler == &CEvaluator::OpOperator) it.dispatch = kOpOperator;
+  else if (handler == &CEvaluator::OpLoadField) it.dispatch = kOpLoadField;
   return static_cast<int>(m_buf.size()) - 1;
 }
 

@@ -180,6 +180,7 @@ class CEvaluator {
   // ---- machine --------------------------------------------------------------------
   CValue& Slot(int i) noexcept { return m_stack[static_cast<std::size_t>(i)]; }
   CValue& PushRaw();
+  void BinaryOp(int opcode, CValue& left, const CValue& right);
   void Need(int count);
   void EmptyFailed(CCodeArray& code);
   static void Materialize(CValue& slot);

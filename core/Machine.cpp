@@ -151,14 +151,36 @@ bool CEvaluator::Run(CCodeArray& code) {
     m_curItem = m_codeBase;
     for (;;) {
       CCodeItem* it = m_curItem;
-      if (!it->handler) break;
-      int rc = (this->*(it->handler))(it->opcode);
+      int rc;
+      switch (it->dispatch) {
+        case kOpPushValue:
+          // A literal that is the right operand of the next operator is read
+          // where it stands instead of being pushed.
+          if (it->opcode == 0 && it[1].dispatch == kOpOperator && IsBinaryOperator(it[1])) {
+            Need(1);
+            BinaryOp(it[1].opcode, Slot(m_top), it->operand);
+            ++it;
+            rc = 0;
+          } else {
+            rc = OpPushValue(it->opcode);
+          }
+          break;
+        case kOpPushRef: rc = OpPushRef(it->opcode); break;
+        case kOpLoadRef: rc = OpLoadRef(it->opcode); break;
+        case kOpOperator: rc = OpOperator(it->opcode); break;
+        case kOpLoadField: rc = OpLoadField(it->opcode); break;
+        default:
+          if (!it->handler) goto done;  // the end marker
+          rc = (this->*(it->handler))(it->opcode);
+          break;
+      }
       if (rc > 0) ThrowEvalError(rc);
       ++it;
-      while (it->handler == &CEvaluator::OpNone)
+      while (it->dispatch == kOpJump || (it->dispatch == kOpGeneric && it->handler == &CEvaluator::OpNone))
         it = JumpTest(it->opcode) ? m_codeBase + it->aux : it + 1;
       m_curItem = it;
     }
+  done:
     // The value of the run is taken off the stack; the result never keeps
     // a reference, so a later result cannot write through into a caller's value.
     if (m_top < m_frameBase) {
@@ -477,6 +499,53 @@ int CEvaluator::OpRestoreBase(int) {
   return 0;
 }
 
+// A binary operator: the result goes into left's slot; right is only read.
+void CEvaluator::BinaryOp(int opcode, CValue& left, const CValue& right) {
+  const bool numbers = left.Type() == VT_NUMBER && right.Type() == VT_NUMBER;
+  if (opcode <= 6 || opcode == 18 || opcode == 19) {
+    if (numbers && opcode <= 4) {
+      // Two plain numbers: the left keeps its width and decimals.
+      const double a = left.Number(), b = right.Number();
+      double r = opcode == 1 ? a + b : opcode == 2 ? a - b : a * b;
+      left.SetNumber(std::isfinite(r) ? r : 0.0, left.Length(), left.Decimals());
+    } else {
+      Materialize(left);
+      switch (opcode) {
+        case 1: left.AddTo(right); break;
+        case 2: left.SubFrom(right); break;
+        case 4: left.MulBy(right); break;
+        case 5: left.DivBy(right); break;
+        case 6: left.Power(right); break;
+        case 18: left.And(right); break;
+        default: left.Or(right); break;
+      }
+    }
+  } else {
+    bool b = false;
+    if (opcode == 29) {
+      b = right.Contains(left);
+    } else {
+      int c;
+      if (numbers) {
+        const double x = left.Number(), y = right.Number();
+        c = plat::NumEqual(x, y) ? 0 : x > y ? 1 : -1;
+      } else {
+        c = left.Compare(right, opcode != 13);
+      }
+      switch (opcode) {
+        case 11: case 13: b = c == 0; break;
+        case 12: b = c != 0; break;
+        case 14: b = c == 1; break;
+        case 15: b = c == 0 || c == 1; break;
+        case 16: b = c == -1; break;
+        default: b = c <= 0; break;
+      }
+    }
+    if (left.Type() == VT_REF) left.Clear();
+    left.SetLogical(b);
+  }
+}
+
 int CEvaluator::OpOperator(int opcode) {
   switch (opcode) {
     case 7:
@@ -519,56 +588,11 @@ int CEvaluator::OpOperator(int opcode) {
       return 0;
     }
     case 1: case 2: case 4: case 5: case 6: case 18: case 19:
-    case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 29: {
+    case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 29:
       Need(2);
-      CValue& left = Slot(m_top - 1);
-      const CValue& right = Slot(m_top);
-      const bool numbers = left.Type() == VT_NUMBER && right.Type() == VT_NUMBER;
-      if (opcode <= 6 || opcode == 18 || opcode == 19) {
-        if (numbers && opcode <= 4) {
-          // Two plain numbers: the left keeps its width and decimals.
-          const double a = left.Number(), b = right.Number();
-          double r = opcode == 1 ? a + b : opcode == 2 ? a - b : a * b;
-          left.SetNumber(std::isfinite(r) ? r : 0.0, left.Length(), left.Decimals());
-        } else {
-          Materialize(left);
-          switch (opcode) {
-            case 1: left.AddTo(right); break;
-            case 2: left.SubFrom(right); break;
-            case 4: left.MulBy(right); break;
-            case 5: left.DivBy(right); break;
-            case 6: left.Power(right); break;
-            case 18: left.And(right); break;
-            default: left.Or(right); break;
-          }
-        }
-      } else {
-        bool b = false;
-        if (opcode == 29) {
-          b = right.Contains(left);
-        } else {
-          int c;
-          if (numbers) {
-            const double x = left.Number(), y = right.Number();
-            c = plat::NumEqual(x, y) ? 0 : x > y ? 1 : -1;
-          } else {
-            c = left.Compare(right, opcode != 13);
-          }
-          switch (opcode) {
-            case 11: case 13: b = c == 0; break;
-            case 12: b = c != 0; break;
-            case 14: b = c == 1; break;
-            case 15: b = c == 0 || c == 1; break;
-            case 16: b = c == -1; break;
-            default: b = c <= 0; break;
-          }
-        }
-        if (left.Type() == VT_REF) left.Clear();
-        left.SetLogical(b);
-      }
+      BinaryOp(opcode, Slot(m_top - 1), Slot(m_top));
       --m_top;
       return 0;
-    }
     default:
       Need(1);
       --m_top;
