@@ -27,14 +27,13 @@ std::string g_lastFile;
 
 // Causes of a failed file step. Ours, not errno texts: they are Russian and
 // they name what the user can do something about.
-enum class Cause { Errno, BadPath, InUse, SameFile, TargetExists };
+enum class Cause { Errno, BadPath, InUse, SameFile };
 
 std::string CauseText(Cause cause, int err) {
   switch (cause) {
     case Cause::BadPath: return std::string("Неверный путь к файлу"_w);
     case Cause::InUse: return std::string("Файл открыт другим пользователем или программой"_w);
     case Cause::SameFile: return std::string("Файл нельзя скопировать сам в себя"_w);
-    case Cause::TargetExists: return std::string("Файл с таким именем уже существует"_w);
     case Cause::Errno: break;
   }
   switch (err) {
@@ -127,10 +126,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// One attempt at a copy; false with the error filled.
-bool TryCopy(std::string_view source, std::string_view target, StepError& e, bool& retryable) {
-  retryable = true;
-  std::string src, dst;
+// Both paths on disk; false with the unmappable one named.
+bool MapBoth(std::string_view source, std::string_view target, std::string& src, std::string& dst,
+             StepError& e) {
   if (!plat::MapPath(source, src)) {
     e = {std::string(source), Cause::BadPath, 0};
     return false;
@@ -139,6 +137,25 @@ bool TryCopy(std::string_view source, std::string_view target, StepError& e, boo
     e = {std::string(target), Cause::BadPath, 0};
     return false;
   }
+  return true;
+}
+
+// The last step of a move that placed the target beside the source: the
+// source goes; when it cannot, the target goes again so one copy remains.
+bool RemoveMovedSource(const std::string& src, const std::string& dst, std::string_view source,
+                       StepError& e) {
+  if (::unlink(src.c_str()) == 0) return true;
+  int err = errno;
+  ::unlink(dst.c_str());
+  e = {std::string(source), Cause::Errno, err};
+  return false;
+}
+
+// One attempt at a copy; false with the error filled.
+bool TryCopy(std::string_view source, std::string_view target, StepError& e, bool& retryable) {
+  retryable = true;
+  std::string src, dst;
+  if (!MapBoth(source, target, src, dst, e)) return false;
   Fd in(plat::OpenDiskFile(src, O_RDONLY));
   struct stat sst;
   if (in.get() < 0 || ::fstat(in.get(), &sst) != 0) {
@@ -181,14 +198,7 @@ bool TryCopy(std::string_view source, std::string_view target, StepError& e, boo
 
 bool TryMove(std::string_view source, std::string_view target, StepError& e) {
   std::string src, dst;
-  if (!plat::MapPath(source, src)) {
-    e = {std::string(source), Cause::BadPath, 0};
-    return false;
-  }
-  if (!plat::MapPath(target, dst)) {
-    e = {std::string(target), Cause::BadPath, 0};
-    return false;
-  }
+  if (!MapBoth(source, target, src, dst, e)) return false;
   struct stat sst;
   if (::lstat(src.c_str(), &sst) != 0) {
     e = {std::string(source), Cause::Errno, errno};
@@ -201,7 +211,7 @@ bool TryMove(std::string_view source, std::string_view target, StepError& e) {
   if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
   int err = errno;
   if (err == EEXIST) {
-    e = {std::string(target), Cause::TargetExists, 0};
+    e = {std::string(target), Cause::Errno, err};
     return false;
   }
   if (err == EINVAL || err == ENOSYS) {
@@ -209,16 +219,10 @@ bool TryMove(std::string_view source, std::string_view target, StepError& e) {
     // replaces either.
     if (::link(src.c_str(), dst.c_str()) != 0) {
       err = errno;
-      e = {std::string(target), err == EEXIST ? Cause::TargetExists : Cause::Errno, err};
+      e = {std::string(target), Cause::Errno, err};
       return false;
     }
-    if (::unlink(src.c_str()) != 0) {
-      err = errno;
-      ::unlink(dst.c_str());
-      e = {std::string(source), Cause::Errno, err};
-      return false;
-    }
-    return true;
+    return RemoveMovedSource(src, dst, source, e);
   }
   if (err == EXDEV && S_ISREG(sst.st_mode)) {
     // Another disk: copy to a new target, then remove the source; a failure
@@ -231,7 +235,7 @@ bool TryMove(std::string_view source, std::string_view target, StepError& e) {
     Fd out(plat::OpenDiskFile(dst, O_WRONLY | O_CREAT | O_EXCL, sst.st_mode & 07777));
     if (out.get() < 0) {
       err = errno;
-      e = {std::string(target), err == EEXIST ? Cause::TargetExists : Cause::Errno, err};
+      e = {std::string(target), Cause::Errno, err};
       return false;
     }
     bool readFailed = false;
@@ -243,13 +247,7 @@ bool TryMove(std::string_view source, std::string_view target, StepError& e) {
       e = {std::string(target), Cause::Errno, err};
       return false;
     }
-    if (::unlink(src.c_str()) != 0) {
-      err = errno;
-      ::unlink(dst.c_str());
-      e = {std::string(source), Cause::Errno, err};
-      return false;
-    }
-    return true;
+    return RemoveMovedSource(src, dst, source, e);
   }
   e = {std::string(source), Cause::Errno, err};
   return false;
