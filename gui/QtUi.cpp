@@ -24,12 +24,16 @@
 #include "gui/QtText.h"
 #include "platform/Literal.h"
 #include "platform/Path.h"
+#include "platform/StringTable.h"
 
 namespace gui {
 
 using namespace plat::literals;
 
 namespace {
+
+constexpr int kMsgRetry = 535;   // "Повторить"
+constexpr int kMsgCancel = 536;  // "Отменить"
 
 QMessageBox::Icon IconOf(plat::MsgIcon icon) {
   switch (icon) {
@@ -97,7 +101,7 @@ plat::MsgResult CQtUi::MessageBox(const plat::MessageRequest& r) {
   box.setIcon(IconOf(r.icon));
 
   struct Button {
-    std::string_view caption;
+    std::string caption;
     QMessageBox::ButtonRole role;
     plat::MsgResult result;
   };
@@ -107,12 +111,12 @@ plat::MsgResult CQtUi::MessageBox(const plat::MessageRequest& r) {
       buttons = {{"OK", QMessageBox::AcceptRole, plat::MsgResult::Ok}};
       break;
     case plat::MsgButtons::YesNo:
-      buttons = {{"Да"_w, QMessageBox::YesRole, plat::MsgResult::Yes},
-                 {"Нет"_w, QMessageBox::NoRole, plat::MsgResult::No}};
+      buttons = {{std::string("Да"_w), QMessageBox::YesRole, plat::MsgResult::Yes},
+                 {std::string("Нет"_w), QMessageBox::NoRole, plat::MsgResult::No}};
       break;
     case plat::MsgButtons::RetryCancel:
-      buttons = {{"Повторить"_w, QMessageBox::AcceptRole, plat::MsgResult::Retry},
-                 {"Отменить"_w, QMessageBox::RejectRole, plat::MsgResult::Cancel}};
+      buttons = {{plat::LoadString(kMsgRetry), QMessageBox::AcceptRole, plat::MsgResult::Retry},
+                 {plat::LoadString(kMsgCancel), QMessageBox::RejectRole, plat::MsgResult::Cancel}};
       break;
   }
   std::vector<QPushButton*> made;
