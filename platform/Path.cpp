@@ -28,13 +28,17 @@ bool IsDrive(std::string_view p) {
 
 char DriveKey(char c) { return static_cast<char>(UpperAnsiChar(static_cast<unsigned char>(c))); }
 
-std::vector<std::string> Components(std::string_view p) {
+// The names of a path with "." and ".." worked out. Above a root ".." stays
+// at the root; a path relative to the process's folder keeps its leading
+// "..", which lead out of that folder.
+std::vector<std::string> Components(std::string_view p, bool rooted = true) {
   std::vector<std::string> out;
   std::string cur;
   auto flush = [&] {
     if (cur.empty() || cur == ".") {
     } else if (cur == "..") {
-      if (!out.empty()) out.pop_back();
+      if (!out.empty() && out.back() != "..") out.pop_back();
+      else if (!rooted) out.push_back(cur);
     } else {
       out.push_back(cur);
     }
@@ -124,7 +128,7 @@ bool MapPath(std::string_view p, std::string& disk) {
   }
   if (!cur.empty()) return MapPath(cur + "\\" + std::string(p), disk);
   // Relative to the process's own folder.
-  std::vector<std::string> comps = Components(p);
+  std::vector<std::string> comps = Components(p, false);
   if (comps.empty()) {
     disk = ".";
     return true;

@@ -56,6 +56,16 @@ TEST_F(PathTest, UnknownDriveOrEmptyCannotBeMapped) {
   EXPECT_EQ(DiskPath("Q:\\X"), "");
 }
 
+TEST_F(PathTest, RelativeToTheProcessFolderKeepsItsWayUp) {
+  SetCurrentFolder("");
+  const std::pair<std::string, std::string> cases[] = {
+      {"..\\X.DBF", "./../X.DBF"}, {"A\\..\\..\\B", "./../B"}, {"A\\.\\B\\..", "./A"}, {".", "."},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(DiskPath(in), want) << in;
+  // Above a drive's root there is nothing: ".." stays at the root.
+  EXPECT_EQ(DiskPath("C:\\..\\..\\Data"), root_ + "/Data");
+}
+
 TEST_F(PathTest, DiskPathComesBackInProgramForm) {
   EXPECT_EQ(ProgramPath(root_ + "/Data/Архив/Счета.DBF"), std::string("C:\\Data\\Архив\\Счета.DBF"_w));
   EXPECT_EQ(ProgramPath(root_), "C:\\");
