@@ -335,6 +335,7 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tesk System+"));
     EXPECT_NE(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
     EXPECT_NE(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
+    EXPECT_TRUE(frame.grab().toImage().save(QStringLiteral(TESK_BUILD_DIR "/tesk_start.png")));
     frame.close();
   };
   EXPECT_EQ(gui::RunShell(*qApp, options), 0);
