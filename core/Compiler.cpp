@@ -320,6 +320,8 @@ bool CEvaluator::ReadToken(bool atStart) {
         } else {
           m_tokKind = ch == '|' ? 9 : 8;
         }
+      } else {
+        Fail(519, m_token);  // a quote without its partner
       }
     }
     return true;
