@@ -5,10 +5,8 @@
 
 namespace dbi {
 
-// The string-table text of id; this layer's own texts when the table lacks it.
-std::string Text(int id);
-// path with its extension replaced by (or given) ext, e.g. "DBF".
-std::string WithExtension(std::string_view path, std::string_view ext);
+// A path as the layer keeps it: upper case, except a Linux absolute path,
+// which is matched exactly on disk.
 std::string Upper(std::string_view s);
 // The busy question (537 with path and title, then "Повторить?"); true for Yes.
 bool AskBusy(int msgNo, const std::string& path, const std::string& title);

@@ -96,7 +96,8 @@ class CDbTable {
   int GetTableNumber() const { return m_tableNumber; }
   bool IsAlias(std::string_view alias) const;
   bool HasTreeSource() const { return m_pTreeSource != nullptr; }
-  const std::string& GetBuffer() const { return m_buffer; }
+  // A copy: writes go through the field operations, which mark what changed.
+  std::string GetBuffer() const { return m_buffer; }
   bool IsOpen() const { return m_open; }
   int GetWorkArea() const { return m_workArea; }
   int GetFieldCount() const { return static_cast<int>(m_fields.size()); }
@@ -177,6 +178,47 @@ class CDbTable {
   // 1 rebuilds the open indexes, 2 packs.
   bool Maintain(int operation);
 
+  // Appending, deleting, scanning and maintenance.
+  // (DbTableAppend.cpp, DbTableScan.cpp, DbTableRebuild.cpp, DbTableUpgrade.cpp)
+  // A scan step: the scan object and three arguments; false stops the scan.
+  using ScanCallback = bool (CDbTable::*)(CValue* object, CValue* a1, CValue* a2, CValue* a3);
+  bool AppendBlank();
+  // A refused append leaves the new record marked deleted and gives false.
+  bool Append(bool fromCurrent, bool sync, CValue* argument, CValue* values);
+  bool AppendIfEof(CValue* first, CValue* second = nullptr);
+  bool Delete();
+  bool Recall();
+  // False, with nothing changed, on a shared table.
+  bool Zap();
+  // The successor of the field's last value in the order, taken under the
+  // table's numbering lock; with store written and committed under it.
+  bool NextNumber(const char* fieldName, bool store, CValue* out, int order);
+  // Without skipEach the callback must move the table itself, or the scan
+  // never ends.
+  int ScanWithCallback(ScanCallback callback, CValue* object, CValue* startKey, int order,
+                       bool skipEach, bool onlyCurrent, CValue* a1 = nullptr,
+                       CValue* a2 = nullptr, CValue* a3 = nullptr);
+  bool EvalCodeCallback(CValue* code, CValue* a1, CValue* a2, CValue* a3);
+  // A handler operation that a scan calls per record.
+  using HandlerMember = bool (CTblHandler::*)(CValue* a1, CValue* a2, CValue* a3);
+  // member: an object value (SetObject) pointing at a HandlerMember.
+  bool HandlerCallback(CValue* member, CValue* a1, CValue* a2, CValue* a3);
+  bool ForEach(CValue* code, CValue* startKey, int order, bool skipEach, CValue* a1 = nullptr,
+               CValue* a2 = nullptr, CValue* a3 = nullptr);
+  bool ReplaceForKey(int fieldIndex, std::string_view key, CValue* value);
+  bool ReplaceForKeyByName(std::string_view fieldName, std::string_view key, CValue* value);
+  // The new file set is built beside the old one and switched in by renames.
+  bool Restructure(CValue* structure);
+  bool AppendFrom(std::string_view sourcePath, bool withDeleted, std::string_view filterText);
+  bool CreateIndex(const char* file, const char* keyExpression, bool lockFile);
+  // Base paths without extension: the DBF, the DBT when there is one and the
+  // own index files NAME.NTX, NAME_.NTX, ...
+  static bool CopyTableFiles(std::string_view fromBase, int ownIndexCount,
+                             std::string_view toBase, bool move);
+  bool CopyFiles(std::string_view toBase, bool noRecord);
+  bool UpgradeFiles(double version, std::string* filterText, int mode,
+                    class CBsUpd* updateRegister, class CUpgradeProgress* progress);
+
   // Runs a repeatable engine call; when it failed because of a damaged index
   // that the error callback rebuilt, it is issued once more on the table's
   // new work area.
@@ -244,6 +286,8 @@ class CDbTable {
   friend void DbErrorCallback(tbl::ErrorInfo* info);
   bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_fields.size()); }
   bool StoreNumber(int index, double number);
+  // The stored text of number in field f; false (reported) when it does not fit.
+  static bool FormatForField(const CDbField& f, double number, std::string* out);
   bool StoreText(int index, std::string_view text);
   void ClearWritten();
   void MarkSet(int index);
@@ -252,6 +296,7 @@ class CDbTable {
   bool RebuildDescriptorsIfNeeded();
   void ToOem(std::string& buf) const;
   void ToAnsi(std::string& buf) const;
+  // Opens one index file into the list and makes it the current order.
   bool OpenIndexFile(const std::string& file);
 
   // Per field: 0 untouched, 1 written, 2 only added to (m_delta holds the sum

@@ -27,15 +27,17 @@ bool CDbTable::StoreText(int index, std::string_view text) {
   return true;
 }
 
+bool CDbTable::FormatForField(const CDbField& f, double number, std::string* out) {
+  *out = plat::FormatNumber(plat::RoundTo(number, f.decimals), f.len, f.decimals);
+  if (out->find('*') == std::string::npos) return true;
+  // An amount that does not fit is never stored as a row of nines.
+  ShowMessage(plat::LoadTemplate(kMsgNumberTooWide, {f.name}));
+  return false;
+}
+
 bool CDbTable::StoreNumber(int index, double number) {
-  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
-  const std::string s = plat::FormatNumber(plat::RoundTo(number, f.decimals), f.len, f.decimals);
-  if (s.find('*') != std::string::npos) {
-    // An amount that does not fit is never stored as a row of nines.
-    ShowMessage(plat::FillTemplate(dbi::Text(kMsgNumberTooWide), {f.name}));
-    return false;
-  }
-  return StoreText(index, s);
+  std::string s;
+  return FormatForField(m_fields[static_cast<std::size_t>(index)], number, &s) && StoreText(index, s);
 }
 
 bool CDbTable::PutField(int index, const CValue* value) {
@@ -134,7 +136,6 @@ bool CDbTable::GetField(int index, CValue* value) {
     std::string text;
     ReadMemo(index, &text);
     value->SetTyped(text.c_str(), 'M', static_cast<int>(text.size()));
-    if (text.empty()) value->SetTyped("", 'M', 0);
     return true;
   }
   const std::string raw = GetFieldRaw(index);

@@ -3,13 +3,16 @@
 
 bool CDbTable::Maintain(int operation) {
   bool switched = false;
+  const int indexes = m_indexCount;
   if (!SetExclusive(true, &switched)) return false;
   if (!Select()) return false;
-  bool ok = true;
+  // An index file that did not open again is not rebuilt: reported as a
+  // failure, never as a table quietly left without it.
+  bool ok = m_indexCount == indexes;
   if (operation == 1) {
-    ok = tbl::Reindex() != 0;
+    ok = tbl::Reindex() != 0 && ok;
   } else if (operation == 2) {
-    ok = tbl::Pack() != 0;
+    ok = tbl::Pack() != 0 && ok;
     ReadRecord(false);
   }
   m_recCount = tbl::RecCount();

@@ -57,7 +57,7 @@ bool CDbTable::IsAlias(std::string_view alias) const { return plat::EqualNoCaseA
 
 int CDbTable::Open(std::string_view path, std::string_view alias, bool shared, bool readOnly,
                    int ownIndexCount) {
-  const std::string file = dbi::WithExtension(path, "DBF");
+  const std::string file = ReplaceFileName(path, "DBF");
   if (!FileExists(file, true)) return 0;
   if (m_open) Close();
   if (m_tableNumber != 250 && GetDbAppHooks().isMono && GetDbAppHooks().isMono()) shared = false;
@@ -194,25 +194,24 @@ bool CDbTable::OpenIndexFile(const std::string& file) {
   m_openingIndex = true;
   const bool ok = tbl::OpenIndex(file) != 0;
   m_openingIndex = false;
-  return ok;
-}
-
-bool CDbTable::AddIndex(std::string_view name, bool quiet) {
-  const std::string file = dbi::Upper(dbi::WithExtension(name, "NTX"));
-  for (std::size_t i = 0; i < m_indexes.names.size(); ++i)
-    if (m_indexes.names[i] == file) {
-      SetOrder(static_cast<int>(i) + 1);
-      return true;
-    }
-  if (!Select()) return false;
-  if (!FileExists(file, !quiet)) return false;
-  if (!OpenIndexFile(file)) return false;
+  if (!ok) return false;
   m_indexes.names.push_back(file);
   ++m_indexCount;
   tbl::SetOrder(m_indexCount);
   m_indexes.keys.push_back(CompileKey(tbl::OrderKeyExpression()));
   m_order = m_indexCount;
   return true;
+}
+
+bool CDbTable::AddIndex(std::string_view name, bool quiet) {
+  const std::string file = dbi::Upper(ReplaceFileName(name, "NTX"));
+  for (std::size_t i = 0; i < m_indexes.names.size(); ++i)
+    if (m_indexes.names[i] == file) {
+      SetOrder(static_cast<int>(i) + 1);
+      return true;
+    }
+  if (!Select()) return false;
+  return FileExists(file, !quiet) && OpenIndexFile(file);
 }
 
 bool CDbTable::OpenOwnIndexes(bool untilMissing) {
@@ -229,20 +228,16 @@ bool CDbTable::OpenOwnIndexes(bool untilMissing) {
 
 bool CDbTable::OpenIndexes(const std::vector<std::string>& names) {
   m_indexCount = 0;
+  m_order = 0;
   m_indexes.keys.clear();
   m_indexes.names.clear();
   if (!Select()) return false;
+  // Each file opened becomes the order, so the order ends on the last one;
+  // on a failure the files before it stay open.
   for (const std::string& name : names) {
-    const std::string file = dbi::Upper(dbi::WithExtension(name, "NTX"));
-    if (!FileExists(file, true)) return false;  // the files before it stay open
-    if (!OpenIndexFile(file)) return false;
-    m_indexes.names.push_back(file);
-    ++m_indexCount;
-    tbl::SetOrder(m_indexCount);
-    m_indexes.keys.push_back(CompileKey(tbl::OrderKeyExpression()));
+    const std::string file = dbi::Upper(ReplaceFileName(name, "NTX"));
+    if (!FileExists(file, true) || !OpenIndexFile(file)) return false;
   }
-  m_order = 0;
-  SetOrder(m_indexCount);
   return true;
 }
 

@@ -76,14 +76,11 @@ bool CDbTable::CommitShared() {
       disk.replace(at, len, m_buffer, at, len);
     } else if (m_written[i] == 2) {
       const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
-      const std::string s =
-          plat::FormatNumber(plat::RoundTo(now + m_delta[i], f.decimals), f.len, f.decimals);
-      if (s.find('*') != std::string::npos) {
-        ShowMessage(plat::FillTemplate(dbi::Text(kMsgNumberTooWide), {f.name}));
-        ok = false;
-      } else {
+      std::string s;
+      if (FormatForField(f, now + m_delta[i], &s))
         disk.replace(at, len, plat::PadRight(s, f.len));
-      }
+      else
+        ok = false;
     }
   }
   // A deletion mark set by another station is kept unless this user set one.
@@ -94,7 +91,9 @@ bool CDbTable::CommitShared() {
 }
 
 bool CDbTable::Commit(bool flushNow) {
-  if (!m_modified || !Select()) return true;
+  if (!m_modified) return true;
+  // Changes that cannot be written are not reported as written.
+  if (!Select()) return false;
   if (!Lock(true)) {
     ReadRecord(true);
     return false;

@@ -119,7 +119,7 @@ void DbErrorCallback(tbl::ErrorInfo* info) {
     question += '\n';
     question += detail;
   }
-  const std::string retry = dbi::Text(kMsgRetry), cancel = dbi::Text(kMsgCancel);
+  const std::string retry = plat::LoadString(kMsgRetry), cancel = plat::LoadString(kMsgCancel);
   const int answer = ShowChoiceBox(question.c_str(), 0, 2, retry, cancel);
   if (answer == 2) {
     if (Hooks().quit) Hooks().quit();
@@ -136,7 +136,7 @@ bool CheckExpression(std::string* text) {
   const bool ok = tbl::CheckExpression(*text) != 0;
   g_DbError.table = previous;
   if (ok) return true;
-  ShowMessage(dbi::Text(kMsgBadExpression) + *text);
+  ShowMessage(plat::LoadString(kMsgBadExpression) + *text);
   return false;
 }
 
@@ -144,15 +144,15 @@ bool CreateTable(std::string_view path, const CValue* structure, bool askOverwri
   if (!structure) return false;
   const CValue& s = structure->Deref();
   if (s.Type() != VT_ARRAY || s.ArrayCount() == 0) return false;
-  const std::string file = dbi::WithExtension(path, "DBF");
+  const std::string file = ReplaceFileName(path, "DBF");
   if (FileExists(file)) {
     if (askOverwrite &&
-        !AskYesNo(plat::FillTemplate(dbi::Text(kMsgOverwrite), {file}), 0, true))
+        !AskYesNo(plat::LoadTemplate(kMsgOverwrite, {file}), 0, true))
       return false;
     std::error_code ec;
     if (!std::filesystem::remove(plat::DiskPath(file), ec)) return false;
     // The memo file of the replaced table must not be paired with the new one.
-    const std::string memo = dbi::WithExtension(path, "DBT");
+    const std::string memo = ReplaceFileName(path, "DBT");
     if (FileExists(memo)) std::filesystem::remove(plat::DiskPath(memo), ec);
   }
   const int previous = tbl::AreaOfAlias();
