@@ -1,10 +1,11 @@
 #include "gui/ChoiceDlg.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include "gui/QtFontMetrics.h"
 
 namespace gui {
 
@@ -20,11 +21,10 @@ struct DialogUnits {
 };
 
 DialogUnits UnitsOf(const QFont& font) {
-  QFontMetrics fm(font);
-  static const QString letters =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  int baseX = (fm.horizontalAdvance(letters) + 26) / 52;
-  return {baseX > 0 ? baseX : 6, fm.height() > 0 ? fm.height() : 13};
+  int baseX = 0;
+  int baseY = 0;
+  DialogBaseUnitsOf(font, baseX, baseY);
+  return {baseX > 0 ? baseX : 6, baseY > 0 ? baseY : 13};
 }
 
 // The layout in dialog units: the question on top, then the buttons 18

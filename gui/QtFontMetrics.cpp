@@ -57,12 +57,16 @@ bool CQtFontMetrics::TextExtent(const plat::LogFont& font, std::string_view text
   return true;
 }
 
-void CQtFontMetrics::DialogBaseUnits(int& width, int& height) {
-  const QFontMetrics fm(QApplication::font());
+void DialogBaseUnitsOf(const QFont& font, int& width, int& height) {
+  const QFontMetrics fm(font);
   static const QString letters =
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   width = (fm.horizontalAdvance(letters) + 26) / 52;
   height = fm.height();
+}
+
+void CQtFontMetrics::DialogBaseUnits(int& width, int& height) {
+  DialogBaseUnitsOf(QApplication::font(), width, height);
 }
 
 }  // namespace gui

@@ -11,6 +11,9 @@ namespace gui {
 QFont ToQFont(const plat::LogFont& font);
 // The kept font of a Qt font (height in tenths of a point, Cyrillic set).
 plat::LogFont FromQFont(const QFont& font);
+// Dialog base units of a font: the average width of the Latin letters and
+// the line height, in pixels.
+void DialogBaseUnitsOf(const QFont& font, int& width, int& height);
 
 class CQtFontMetrics : public plat::IFontMetrics {
  public:
