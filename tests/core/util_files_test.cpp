@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -104,6 +105,27 @@ TEST_F(UtilFiles, MoveNeverReplacesAndRefusesAFileInUse) {
   EXPECT_EQ(ui_->messages.size(), 1u);
   EXPECT_FALSE(fs::exists(root_ / "Data" / "DOCS.DBF"));
   EXPECT_EQ(Read(root_ / "Data" / "MOVED.DBF"), "original");
+}
+
+TEST_F(UtilFiles, MoveToAnotherDiskCopiesThenRemovesAndNeverReplaces) {
+  struct stat here {}, there {};
+  const fs::path other = fs::path("/dev/shm") / ("util_files_" + std::to_string(::getpid()));
+  if (::stat(root_.c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+      here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  fs::create_directories(other);
+  plat::SetDriveRoot('U', other.string());
+  Write(other / "TAKEN.DBF", "other");
+  EXPECT_FALSE(MoveFileRetry("T:\\Data\\DOCS.DBF", "U:\\taken.dbf"));
+  EXPECT_EQ(Read(root_ / "Data" / "DOCS.DBF"), "original");
+  EXPECT_EQ(Read(other / "TAKEN.DBF"), "other");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("U:\\taken.dbf"), std::string::npos);
+
+  EXPECT_TRUE(MoveFileRetry("T:\\Data\\DOCS.DBF", "U:\\DOCS.DBF"));
+  EXPECT_FALSE(fs::exists(root_ / "Data" / "DOCS.DBF"));
+  EXPECT_EQ(Read(other / "DOCS.DBF"), "original");
+  fs::remove_all(other);
 }
 
 TEST_F(UtilFiles, ExistenceFoldersAndPathParts) {
