@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,6 +29,25 @@ std::string Index(int mode) { return Folder() + (mode == 2 ? "/EXCL.NTX" : "/SHA
 
 void Name(long i, char* out) { std::snprintf(out, 21, "N%019ld", (i * 7919) % kRecords); }
 
+// v right-aligned in width bytes, the leading places filled with pad: the
+// record's texts without printf, whose cost is not the engine's.
+void Put(unsigned long v, char* out, int width, char pad) {
+  for (int p = width - 1; p >= 0; --p, v /= 10)
+    out[p] = v || p == width - 1 ? static_cast<char>('0' + v % 10) : pad;
+}
+
+// Record i: NAME as Name(i), SUM i / 100 as N 12.2, DAT a day of 2024.
+void Fill(long i, std::string& rec) {
+  rec[1] = 'N';
+  Put(static_cast<unsigned long>((i * 7919) % kRecords), &rec[2], 19, '0');
+  Put(static_cast<unsigned long>(i / 100), &rec[21], 9, ' ');
+  rec[30] = '.';
+  Put(static_cast<unsigned long>(i % 100), &rec[31], 2, '0');
+  std::memcpy(&rec[33], "2024", 4);
+  Put(static_cast<unsigned long>(i % 12 + 1), &rec[37], 2, '0');
+  Put(static_cast<unsigned long>(i % 28 + 1), &rec[39], 2, '0');
+}
+
 void BM_Append(benchmark::State& st) {
   const int mode = static_cast<int>(st.range(0));
   for (auto _ : st) {
@@ -41,9 +61,7 @@ void BM_Append(benchmark::State& st) {
     std::string rec(41, ' ');
     for (long i = 0; i < kRecords; ++i) {
       tbl::AppendBlank();
-      Name(i, &rec[1]);
-      std::snprintf(&rec[21], 13, "%12.2f", static_cast<double>(i) / 100.0);
-      std::snprintf(&rec[33], 9, "2024%02ld%02ld", i % 12 + 1, i % 28 + 1);
+      Fill(i, rec);
       tbl::WriteRecord(rec.data());
     }
     tbl::Commit();

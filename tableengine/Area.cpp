@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/Text.h"
 #include "tableengine/Engine.h"
 #include "tableengine/Fault.h"
+#include "tableengine/FileName.h"
 #include "tableengine/Ntx.h"
 
 namespace tbl {
@@ -33,23 +35,6 @@ Order& Order::operator=(Order&&) noexcept = default;
 Order::~Order() = default;
 
 namespace {
-
-// Program-form name with its extension replaced (or added).
-std::string WithExtension(std::string_view file, std::string_view ext) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  std::string out(file);
-  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
-  out += '.';
-  out += ext;
-  return out;
-}
-
-bool HasExtension(std::string_view file) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-}
 
 bool OpenRefused(std::string_view why, std::string_view file, int err = 0) {
   std::string detail(file);
@@ -189,7 +174,8 @@ bool Area::ReadRaw(std::uint32_t recno, std::vector<char>& rec) {
 }
 
 bool Area::KeyOf(const Order& o, const char* rec, std::string& key) {
-  key = o.ntx->MakeKey(std::string_view(rec, static_cast<std::size_t>(dbf_.RecordLength())));
+  key.resize(static_cast<std::size_t>(o.ntx->KeySize()));
+  o.ntx->MakeKey(std::string_view(rec, static_cast<std::size_t>(dbf_.RecordLength())), key.data());
   return true;
 }
 
@@ -235,30 +221,25 @@ bool Area::LockForWrite(std::uint32_t recno, bool& taken) {
 bool Area::WriteRecord(const char* buf) {
   if (ReadOnly() || eof_) return false;
   const std::size_t n = static_cast<std::size_t>(dbf_.RecordLength());
-  std::vector<char> rec(buf, buf + n);
+  std::vector<char>& rec = newRec_;
+  rec.assign(buf, buf + n);
   if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
   bool taken = false;
   if (!LockForWrite(recno_, taken)) return false;
-  bool ok = true;
-  std::vector<std::string> oldKeys;
-  if (!orders_.empty()) {
-    // The old keys come from the record as it stands on disk now.
-    std::vector<char> old;
-    ok = ReadRaw(recno_, old);
-    for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
-      oldKeys.emplace_back();
-      KeyOf(orders_[i], old.data(), oldKeys.back());
-    }
-  }
-  if (ok) ok = dbf_.WriteRecord(recno_, rec.data());
-  for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
-    std::string nk;
-    KeyOf(orders_[i], rec.data(), nk);
-    if (nk != oldKeys[i] && !orders_[i].ntx->Replace(oldKeys[i], nk, recno_)) {
+  // The record as it stands on disk now gives the old keys; when nothing
+  // changed there is nothing to write.
+  std::vector<char>& old = oldRec_;
+  bool ok = ReadRaw(recno_, old);
+  bool changed = ok && old != rec;
+  if (changed) ok = dbf_.WriteRecord(recno_, rec.data());
+  for (std::size_t i = 0; changed && ok && i < orders_.size(); ++i) {
+    KeyOf(orders_[i], old.data(), oldKey_);
+    KeyOf(orders_[i], rec.data(), newKey_);
+    if (newKey_ != oldKey_ && !orders_[i].ntx->Replace(oldKey_, newKey_, recno_)) {
       ok = NtxFault(*orders_[i].ntx, orders_[i].file);
     }
     if (static_cast<int>(i) + 1 == order_) {
-      key_ = nk;
+      key_ = newKey_;
       cur_.Reset();
     }
   }
@@ -288,16 +269,16 @@ bool Area::Append() {
     byte = locks_.TakeAppendByte(recno);
     if (!byte) ok = Fail(kErrBusy, "Файл заблокирован другим пользователем"_w, file_);
   }
-  std::vector<char> blank(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
+  std::vector<char>& blank = newRec_;
+  blank.assign(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
   if (ok) ok = dbf_.AppendRecord(blank.data());
   if (byte) locks_.EndAppendByte(recno);
   if (shared) locks_.ReleaseHeaderLock();
   if (!ok) return false;
   // The blank key enters every index at once.
   for (Order& o : orders_) {
-    std::string k;
-    KeyOf(o, blank.data(), k);
-    if (!o.ntx->Insert(k, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
+    KeyOf(o, blank.data(), newKey_);
+    if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
   }
   bof_ = false;
   cur_.Reset();
@@ -331,7 +312,7 @@ bool Area::GoTop() {
   Count();
   bof_ = false;
   cur_.Reset();
-  if (order_ > 0) return OrderTop();
+  if (order_ > 0) return OrderEdge(true);
   for (std::uint32_t r = 1; r <= dbf_.Count(); ++r) {
     bool hidden;
     if (!Hidden(r, hidden)) return false;
@@ -346,7 +327,7 @@ bool Area::GoBottom() {
   Count();
   bof_ = false;
   cur_.Reset();
-  if (order_ > 0) return OrderBottom();
+  if (order_ > 0) return OrderEdge(false);
   for (std::uint32_t r = dbf_.Count(); r >= 1; --r) {
     bool hidden;
     if (!Hidden(r, hidden)) return false;
@@ -407,51 +388,22 @@ bool Area::Skip(long n) {
   return LandOn(landed);
 }
 
-bool Area::OrderTop() {
+// The first (top) or last visible entry of the current order.
+bool Area::OrderEdge(bool top) {
   Order& o = orders_[order_ - 1];
-  if (!o.ntx->First(cur_)) {
-    if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
-    SetEof();
-    bof_ = true;
-    return true;
-  }
+  bool at = top ? o.ntx->First(cur_) : o.ntx->Last(cur_);
   for (;;) {
-    bool hidden;
-    if (!Hidden(cur_.RecNo(), hidden)) return false;
-    if (!hidden) break;
-    if (!o.ntx->Next(cur_)) {
+    if (!at) {
       if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
       cur_.Reset();
       SetEof();
       bof_ = true;
       return true;
     }
-  }
-  recno_ = cur_.RecNo();
-  key_.assign(cur_.Key());
-  eof_ = false;
-  return true;
-}
-
-bool Area::OrderBottom() {
-  Order& o = orders_[order_ - 1];
-  if (!o.ntx->Last(cur_)) {
-    if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
-    SetEof();
-    bof_ = true;
-    return true;
-  }
-  for (;;) {
     bool hidden;
     if (!Hidden(cur_.RecNo(), hidden)) return false;
     if (!hidden) break;
-    if (!o.ntx->Prev(cur_)) {
-      if (o.ntx->Error()) return NtxFault(*o.ntx, o.file);
-      cur_.Reset();
-      SetEof();
-      bof_ = true;
-      return true;
-    }
+    at = top ? o.ntx->Next(cur_) : o.ntx->Prev(cur_);
   }
   recno_ = cur_.RecNo();
   key_.assign(cur_.Key());
@@ -607,7 +559,7 @@ std::string Area::OrderKeyExpression() const {
 }
 
 bool Area::OpenIndex(std::string_view fileIn) {
-  std::string file = HasExtension(fileIn) ? std::string(fileIn) : WithExtension(fileIn, "NTX");
+  std::string file = DefaultExtension(fileIn, "NTX");
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
   Order o;
@@ -631,11 +583,14 @@ bool Area::BuildOrder(Order& o) {
   std::uint32_t count = dbf_.Count();
   NtxBulk bulk(o.ntx->KeySize());
   bulk.Reserve(count);
-  std::vector<char> rec(static_cast<std::size_t>(dbf_.RecordLength()));
-  const std::string_view view(rec.data(), rec.size());
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    if (!dbf_.ReadRecord(r, rec.data())) return false;
-    o.ntx->MakeKey(view, bulk.Add(r));
+  // The records in large reads, straight from the file.
+  const std::size_t len = static_cast<std::size_t>(dbf_.RecordLength());
+  const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / len));
+  std::vector<char> block(per * len);
+  for (std::uint32_t r = 1; r <= count; r += per) {
+    const std::uint32_t n = std::min(per, count - r + 1);
+    if (!dbf_.ReadRecords(r, n, block.data())) return false;
+    for (std::uint32_t i = 0; i < n; ++i) o.ntx->MakeKey(std::string_view(block.data() + i * len, len), bulk.Add(r + i));
   }
   if (!o.ntx->Build(bulk)) return NtxFault(*o.ntx, o.file);
   return true;
@@ -643,7 +598,7 @@ bool Area::BuildOrder(Order& o) {
 
 bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
   if (ReadOnly()) return false;
-  std::string file = HasExtension(fileIn) ? std::string(fileIn) : WithExtension(fileIn, "NTX");
+  std::string file = DefaultExtension(fileIn, "NTX");
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
   std::string key = translate ? plat::AnsiToOem(keyText) : std::string(keyText);

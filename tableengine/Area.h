@@ -102,8 +102,7 @@ class Area {
   bool ReadRaw(std::uint32_t recno, std::vector<char>& rec);
 
   // Ordered navigation (current order).
-  bool OrderTop();
-  bool OrderBottom();
+  bool OrderEdge(bool top);
   bool OrderSkip(long n);
   bool Refind(Order& o);
 
@@ -120,6 +119,9 @@ class Area {
   bool eof_ = true;
   std::string key_;  // the current record's key in the current order
   NtxCursor cur_;    // where the current order stands, when known
+  // Scratch space of record writes and appends, kept to spare allocations.
+  std::vector<char> newRec_, oldRec_;
+  std::string oldKey_, newKey_;
 };
 
 // Engine-wide setting: records marked deleted are skipped by navigation.

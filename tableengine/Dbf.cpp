@@ -33,12 +33,20 @@ void Put16(unsigned char* p, std::uint32_t v) {
 }
 
 void TodayYmd(unsigned char* p) {
+  // Every append stamps the header: the local date is worked out once a
+  // second, not on each call.
+  static std::time_t last = -1;
+  static unsigned char ymd[3];
   std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  p[0] = static_cast<unsigned char>(tm.tm_year % 256);
-  p[1] = static_cast<unsigned char>(tm.tm_mon + 1);
-  p[2] = static_cast<unsigned char>(tm.tm_mday);
+  if (t != last) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    ymd[0] = static_cast<unsigned char>(tm.tm_year % 256);
+    ymd[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    ymd[2] = static_cast<unsigned char>(tm.tm_mday);
+    last = t;
+  }
+  std::memcpy(p, ymd, 3);
 }
 
 bool Damaged(const std::string& name, std::string_view why) {
@@ -167,20 +175,22 @@ void DbfFile::SetReadCache(bool on) {
   chunks_.clear();
 }
 
-bool DbfFile::ReadAt(std::uint64_t off, char* buf, std::size_t n) {
-  if (!cache_) {
-    std::size_t got = 0;
-    while (got < n) {
-      ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(off + got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FailIo("Ошибка чтения"_w, name_, errno);
-      }
-      if (r == 0) return Damaged(name_, "чтение за концом файла"_w);
-      got += static_cast<std::size_t>(r);
+bool DbfFile::ReadDirect(std::uint64_t off, char* buf, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(off + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FailIo("Ошибка чтения"_w, name_, errno);
     }
-    return true;
+    if (r == 0) return Damaged(name_, "чтение за концом файла"_w);
+    got += static_cast<std::size_t>(r);
   }
+  return true;
+}
+
+bool DbfFile::ReadAt(std::uint64_t off, char* buf, std::size_t n) {
+  if (!cache_) return ReadDirect(off, buf, n);
   while (n > 0) {
     std::uint64_t ci = off / kChunk;
     auto it = chunks_.find(ci);
@@ -257,6 +267,11 @@ bool DbfFile::ReadRecord(std::uint32_t recno, char* buf) {
   return ReadAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
 }
 
+bool DbfFile::ReadRecords(std::uint32_t first, std::uint32_t n, char* buf) {
+  // Writes go through to the file, so it is current even when cached.
+  return ReadDirect(RecordOffset(first), buf, static_cast<std::size_t>(n) * static_cast<std::size_t>(recLen_));
+}
+
 bool DbfFile::ReadByte0(std::uint32_t recno, char& mark) { return ReadAt(RecordOffset(recno), &mark, 1); }
 
 bool DbfFile::WriteRecord(std::uint32_t recno, const char* buf) {
@@ -279,12 +294,11 @@ bool DbfFile::WriteCount(std::uint32_t count) {
 
 bool DbfFile::AppendRecord(const char* buf) {
   if (count_ >= kMaxRecords) return Fail(kErrIo, "Таблица переполнена"_w, name_);
-  std::vector<char> rec(static_cast<std::size_t>(recLen_) + 1);
-  std::memcpy(rec.data(), buf, static_cast<std::size_t>(recLen_));
-  rec.back() = 0x1A;
-  // The record first, the count after it: a reader that sees the new count
-  // always finds the whole record.
-  if (!WriteAt(RecordOffset(count_ + 1), rec.data(), rec.size())) return false;
+  // The record and the end mark in one write; the count after it, so a
+  // reader that sees the new count always finds the whole record.
+  appendBuf_.assign(buf, buf + recLen_);
+  appendBuf_.push_back(0x1A);
+  if (!WriteAt(RecordOffset(count_ + 1), appendBuf_.data(), appendBuf_.size())) return false;
   return WriteCount(count_ + 1);
 }
 

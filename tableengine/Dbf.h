@@ -52,6 +52,8 @@ class DbfFile {
   // Re-reads the record count from the header (shared use).
   bool RefreshCount();
   bool ReadRecord(std::uint32_t recno, char* buf);
+  // Records first..first+n-1 in one read, straight from the file.
+  bool ReadRecords(std::uint32_t first, std::uint32_t n, char* buf);
   bool ReadByte0(std::uint32_t recno, char& mark);
   bool WriteRecord(std::uint32_t recno, const char* buf);
   // Writes part of a record: len bytes at offset inside record recno.
@@ -66,6 +68,7 @@ class DbfFile {
 
  private:
   bool ReadAt(std::uint64_t off, char* buf, std::size_t n);
+  bool ReadDirect(std::uint64_t off, char* buf, std::size_t n);
   bool WriteAt(std::uint64_t off, const char* buf, std::size_t n);
   void PatchCache(std::uint64_t off, const char* buf, std::size_t n);
   std::uint64_t RecordOffset(std::uint32_t recno) const {
@@ -81,6 +84,7 @@ class DbfFile {
   std::vector<FieldDesc> fields_;
   bool cache_ = false;
   std::unordered_map<std::uint64_t, std::vector<char>> chunks_;
+  std::vector<char> appendBuf_;
 };
 
 }  // namespace tbl

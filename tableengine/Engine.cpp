@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "tableengine/Area.h"
 #include "tableengine/Fault.h"
+#include "tableengine/FileName.h"
 #include "tableengine/KeyExpr.h"
 
 namespace tbl {
@@ -68,13 +69,22 @@ class Call {
  public:
   Call() {
     ++S().depth;
-    saved_ = std::move(PendingFault());
-    PendingFault() = Fault{};
+    Fault& pending = PendingFault();
+    if (pending.code != 0) {
+      saved_ = std::move(pending);
+      pending = Fault{};
+    }
   }
   ~Call() {
     State& s = S();
-    Fault f = std::move(PendingFault());
-    PendingFault() = std::move(saved_);
+    Fault& pending = PendingFault();
+    if (pending.code == 0) {  // the usual case: nothing to report
+      if (saved_.code != 0) pending = std::move(saved_);
+      --s.depth;
+      return;
+    }
+    Fault f = std::move(pending);
+    pending = std::move(saved_);
     if (f.code != 0 && s.callback && s.info) {
       while (s.reported.size() < static_cast<std::size_t>(s.depth)) s.reported.emplace_back();
       Fault& kept = s.reported[static_cast<std::size_t>(s.depth - 1)];
@@ -92,22 +102,6 @@ class Call {
  private:
   Fault saved_;
 };
-
-std::string ProgramWithExtension(std::string_view file, std::string_view ext) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  std::string out(file);
-  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
-  out += '.';
-  out += ext;
-  return out;
-}
-
-bool HasDot(std::string_view file) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-}
 
 int FreeArea() {
   State& s = S();
@@ -448,7 +442,7 @@ int CreateBegin(std::string_view file, std::string_view alias, int, int fieldCou
   c = Creation{};
   if (file.empty() || fieldCount < 1 || fieldCount > 2046) return 0;
   c.active = true;
-  c.file = HasDot(file) ? std::string(file) : ProgramWithExtension(file, "DBF");
+  c.file = DefaultExtension(file, "DBF");
   c.alias = std::string(alias);
   c.declared = fieldCount;
   return 1;
@@ -501,7 +495,7 @@ int CreateEnd() {
   }
   int mfd = -1;
   if (memo) {
-    std::string mname = ProgramWithExtension(c.file, "DBT");
+    std::string mname = WithExtension(c.file, "DBT");
     std::string mdisk;
     if (!plat::MapPath(mname, mdisk) || (mfd = plat::OpenDiskFile(mdisk, O_RDWR | O_CREAT)) < 0) {
       FailIo("Ошибка создания файла"_w, mname, errno);

@@ -512,8 +512,8 @@ Value Eval(const Node& n, std::string_view rec) {
     case Fn::kSubstr: {
       std::string s = TextOf(a[0]);
       long count = intArg(2, 0);
-      // Length 0 (or none) means to the end of the text.
-      v.s = plat::SubStr(s, intArg(1, 1), count == 0 ? static_cast<long>(s.size()) : count);
+      // Length 0 (or none) means to the end of the text, as in the language.
+      v.s = plat::SubStr(s, intArg(1, 1), count == 0 ? plat::kToEnd : count);
       break;
     }
     case Fn::kPadr:
@@ -600,8 +600,8 @@ bool KeyExpr::Parse(std::string_view text, const std::vector<FieldDesc>& fields)
   if (length < 1) return false;
   length_ = length;
 
-  // Keys made only of raw character fields, parts of them and texts are
-  // copied straight from the record.
+  // Keys made only of raw character fields, parts of them, DTOS of date
+  // fields and texts are copied straight from the record.
   std::vector<const Node*> stack{root.get()};
   std::vector<Segment> plan;
   bool simple = type_ == 'C';
@@ -615,6 +615,9 @@ bool KeyExpr::Parse(std::string_view text, const std::vector<FieldDesc>& fields)
       plan.push_back({-1, static_cast<int>(n->text.size()), n->text});
     } else if (n->kind == Node::kField && n->type == 'C') {
       plan.push_back({n->fieldOffset, n->fieldLength, {}});
+    } else if (n->kind == Node::kFunc && n->fn == Fn::kDtos && n->args[0]->kind == Node::kField &&
+               n->args[0]->type == 'D' && n->args[0]->fieldLength == 8) {
+      plan.push_back({n->args[0]->fieldOffset, 8, {}});  // a date field holds its DTOS text
     } else if (n->kind == Node::kFunc && n->fn == Fn::kSubstr && n->args[0]->kind == Node::kField &&
                n->args[0]->type == 'C' && IsConst(*n->args[1]) && (n->args.size() < 3 || IsConst(*n->args[2])) &&
                ConstInt(*n->args[1]) >= 1 && (n->args.size() < 3 || ConstInt(*n->args[2]) >= 0)) {

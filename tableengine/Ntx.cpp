@@ -742,24 +742,34 @@ struct NtxIndex::Impl {
     if (bulk.keySize_ != o.keySize_) return Fail(kNtxBadArgument, "Неверная длина ключа"_w);
     const char* keys = bulk.keys_.data();
     const std::uint32_t* recs = bulk.recnos_.data();
-    // Sort by a big-endian prefix of the key first: cheap comparisons.
+    // Sort by a big-endian word of the key first: cheap comparisons. Keys
+    // often share a long beginning (codes padded with zeros), so the word
+    // is taken after the bytes that all keys share.
     struct Ent {
       std::uint64_t prefix;
       std::uint32_t idx;
     };
+    std::size_t common = n > 0 ? ks : 0;
+    for (std::size_t i = 1; i < n && common > 0; ++i) {
+      const char* k = keys + i * ks;
+      std::size_t j = 0;
+      while (j < common && k[j] == keys[j]) ++j;
+      common = j;
+    }
+    const std::size_t rest = common + 8;  // compared byte by byte
     std::vector<Ent> ents(n);
-    std::size_t pl = std::min<std::size_t>(8, ks);
+    std::size_t pl = std::min<std::size_t>(8, ks - common);
     for (std::size_t i = 0; i < n; ++i) {
       std::uint64_t v = 0;
-      const unsigned char* k = reinterpret_cast<const unsigned char*>(keys + i * ks);
+      const unsigned char* k = reinterpret_cast<const unsigned char*>(keys + i * ks + common);
       for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < pl ? k[b] : 0);
       ents[i] = {o.descend_ ? ~v : v, static_cast<std::uint32_t>(i)};
     }
     bool desc = o.descend_;
     std::sort(ents.begin(), ents.end(), [&](const Ent& a, const Ent& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      if (ks > 8) {
-        int c = std::memcmp(keys + a.idx * ks + 8, keys + b.idx * ks + 8, ks - 8);
+      if (ks > rest) {
+        int c = std::memcmp(keys + a.idx * ks + rest, keys + b.idx * ks + rest, ks - rest);
         if (c != 0) return desc ? c > 0 : c < 0;
       }
       return recs[a.idx] < recs[b.idx];

@@ -329,6 +329,41 @@ TEST_F(EngineTest, DamagedIndexReportedAndRebuiltFromTheCallback) {
   EXPECT_EQ(tbl::RecNo(), 3);
 }
 
+// A damaged page is met by a seek: the index code reaches the callback, the
+// index stays open, and Reindex called from the callback mends it from the
+// table alone.
+TEST_F(EngineTest, DamagedIndexPageFoundReportedAndRebuilt) {
+  ASSERT_TRUE(Make("P.DBF", {{"K", "C", 8, 0}}));
+  ASSERT_GT(tbl::Open(Path("P.DBF"), "P", 0), 0);
+  ASSERT_TRUE(tbl::CreateIndex(Path("P.NTX"), "K"));
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(AddRow({std::to_string(10000 + i)}));
+  ASSERT_TRUE(tbl::Reindex());  // a bulk build: the first page is the leaf of the smallest keys
+  tbl::Close();
+  {
+    int fd = ::open(Path("P.NTX").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "\xFF\xFF", 2, 1024), 2);  // its count
+    ::close(fd);
+  }
+  Reported::Hook() = [](tbl::ErrorInfo* e) {
+    if (tbl::IsIndexErrorCode(e->code)) {
+      EXPECT_EQ(tbl::Reindex(), 1);
+    }
+  };
+  ASSERT_GT(tbl::Open(Path("P.DBF"), "P", 0), 0);
+  ASSERT_TRUE(tbl::OpenIndex(Path("P.NTX")));  // only the header is checked
+  EXPECT_EQ(tbl::Seek("10000"), 0);
+  EXPECT_EQ(Reported::Codes(), std::vector<int>{tbl::kNtxBadPage});
+  EXPECT_EQ(tbl::OrderCount(), 1);
+  Reported::Hook() = nullptr;
+  EXPECT_EQ(tbl::Seek("10000"), 1);
+  EXPECT_EQ(tbl::RecNo(), 1);
+  long n = 0;
+  for (tbl::GoTop(); !tbl::Eof(); tbl::Skip(1)) ++n;
+  EXPECT_EQ(n, 3000);
+  EXPECT_EQ(Reported::Codes().size(), 1u);
+}
+
 TEST_F(EngineTest, AreasReuseNumbersAndAllowDuplicateAliases) {
   ASSERT_TRUE(Make("A.DBF", kCodeTable));
   int a = tbl::Open(Path("A.DBF"), "TEMP", 0);

@@ -137,6 +137,8 @@ TEST(KeyExpr, ShortRecordsReadAsBlanks) {
   EXPECT_EQ(e.Evaluate(std::string(" abc")), std::string(14, ' '));
   ASSERT_TRUE(e.Parse("UPPER(NAME)", Fields()));
   EXPECT_EQ(e.Evaluate(std::string(" abc")), std::string(10, ' '));
+  ASSERT_TRUE(e.Parse("NAME+DTOS(DT)", Fields()));
+  EXPECT_EQ(e.Evaluate(std::string(" abc")), std::string(18, ' '));
 }
 
 }  // namespace

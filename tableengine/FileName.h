@@ -1,0 +1,31 @@
+#pragma once
+// Extensions of program-form file names ("C:\DATA\T.DBF", "data/t").
+#include <string>
+#include <string_view>
+
+namespace tbl {
+
+// The position of the extension's dot in the last name part, or npos.
+inline std::size_t ExtensionDot(std::string_view file) {
+  std::size_t slash = file.find_last_of("\\/:");
+  std::size_t dot = file.rfind('.');
+  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash) ? dot
+                                                                                          : std::string_view::npos;
+}
+
+inline bool HasExtension(std::string_view file) { return ExtensionDot(file) != std::string_view::npos; }
+
+// The name with its extension replaced (or added).
+inline std::string WithExtension(std::string_view file, std::string_view ext) {
+  std::string out(file.substr(0, ExtensionDot(file)));
+  out += '.';
+  out += ext;
+  return out;
+}
+
+// The name as given when it has an extension, else with ext added.
+inline std::string DefaultExtension(std::string_view file, std::string_view ext) {
+  return HasExtension(file) ? std::string(file) : WithExtension(file, ext);
+}
+
+}  // namespace tbl
