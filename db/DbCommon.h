@@ -4,9 +4,12 @@
 #include <string_view>
 
 #include "core/Files.h"
+#include "platform/StringTable.h"
 
 namespace dbi {
 
+// The string-table text of id.
+inline std::string Text(int id) { return plat::LoadString(id); }
 // path with its extension replaced by (or given) ext, e.g. "DBF".
 inline std::string WithExtension(std::string_view path, std::string_view ext) {
   return ReplaceFileName(path, ext);
