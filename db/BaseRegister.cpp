@@ -1,0 +1,152 @@
+// The register of open bases: its creation when missing, the rows written as
+// bases open and close, and the start-up's question whether an earlier run
+// left bases open.
+#include "db/BaseRegister.h"
+
+#include <cstdio>
+
+#include "core/Evaluator.h"
+#include "core/Files.h"
+#include "db/DbCommon.h"
+#include "db/TableRegistry.h"
+#include "db/UpdateRegisters.h"
+#include "platform/FileLock.h"
+#include "platform/Literal.h"
+#include "platform/Path.h"
+#include "platform/Text.h"
+
+using namespace plat::literals;
+
+CBsReg* g_pBsReg = nullptr;
+
+namespace {
+constexpr int kBsRegNumber = 250;
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+CValue BsRegStructure() {
+  CValue s;
+  s.MakeArray(0);
+  const struct {
+    const char* name;
+    const char* type;
+    int width;
+  } fields[] = {{"BS_ID", "C", 2}, {"BS_OPEN", "L", 1}, {"BS_NAME", "C", 255}};
+  for (const auto& f : fields) {
+    CValue e;
+    e.MakeArray(4);
+    *e.ArrayItem(0) = CValue(f.name);
+    *e.ArrayItem(1) = CValue(f.type);
+    *e.ArrayItem(2) = CValue(f.width);
+    *e.ArrayItem(3) = CValue(0);
+    s.ArrayAdd(e);
+  }
+  return s;
+}
+
+// Error boxes stay away while the register is opened: a register that cannot
+// be used must not stop the start-up.
+class QuietErrors {
+ public:
+  QuietErrors() : saved_(EvalShowErrors(false)) {}
+  ~QuietErrors() { EvalShowErrors(saved_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  bool saved_;
+};
+}  // namespace
+
+CBsReg::CBsReg() {
+  m_alias = "BSREG";
+  m_tableNumber = kBsRegNumber;
+  m_ownIndexCount = 1;
+  m_sharedWanted = true;
+  g_pBsReg = this;
+}
+
+CBsReg::~CBsReg() { Close(); }
+
+void CBsReg::Close() {
+  if (g_pBsReg == this) g_pBsReg = nullptr;
+  CDbTable::Close();
+}
+
+bool CBsReg::OpenBsReg(bool* anyOpen) {
+  if (m_open) return true;
+  const std::string base = SystemFolder("Sys_Dir") + "BSREG";
+  const std::string dbf = dbi::WithExtension(base, "DBF");
+  const std::string ntx = dbi::WithExtension(base, "NTX");
+  QuietErrors quiet;
+  if (!FileExists(dbf)) {
+    CValue s = BsRegStructure();
+    if (!CreateTable(base, &s, false)) return false;
+  }
+  if (!FileExists(ntx)) {
+    CDbTable maker;
+    if (!maker.Open(base, "BSREGNEW", false, false, 0)) return false;
+    const bool made = maker.CreateIndex(ntx.c_str(), "BS_ID", false);
+    maker.Close();
+    if (!made) return false;
+  }
+  // The register is reindexed only when no other station uses it and its
+  // file lock is granted at once: no busy question may hold up the start-up.
+  const bool alone = !plat::IsFileInUse(plat::DiskPath(dbf));
+  if (!Open(base, m_alias, true, false, 1)) return false;
+  if (alone && Select() && tbl::LockFile()) {
+    tbl::Reindex();
+    tbl::Unlock(0);
+    ReadRecord(false);
+  }
+  m_idField = FieldIndex("BS_ID");
+  m_openField = FieldIndex("BS_OPEN");
+  m_nameField = FieldIndex("BS_NAME");
+  if (m_idField < 0 || m_openField < 0) {
+    CDbTable::Close();
+    return false;
+  }
+  if (anyOpen) *anyOpen = !OpenBases().empty();
+  return true;
+}
+
+std::vector<int> CBsReg::OpenBases() {
+  std::vector<int> bases;
+  if (!m_open || m_openField < 0) return bases;
+  const long remembered = m_recNo;
+  const int order = SetOrder(0);
+  for (GoTop(false); !IsEof(); Skip(1, false))
+    if (!IsDeleted() && GetLogical(m_openField)) bases.push_back(GetFieldInt(m_idField));
+  SetOrder(order);
+  GoTo(remembered, false);
+  return bases;
+}
+
+void CBsReg::SetOpen(CDbTable* table) {
+  if (!table || table == this) return;
+  if (!OpenBsReg(nullptr)) return;
+  const std::string key = TwoDigits(table->GetTableNumber());
+  if (!Seek(key, false, tbl::kSeekExact)) {
+    if (!AppendBlank()) return;
+    SetFieldText(m_idField, key);
+  }
+  SetFieldInt(m_openField, table->IsOpen() ? 1 : 0);
+  if (table->IsOpen() && m_nameField >= 0) SetFieldText(m_nameField, table->GetPath());
+  Commit(true);
+}
+
+void NoteBaseOpenState(CDbTable* table) {
+  if (g_pBsReg) g_pBsReg->SetOpen(table);
+}
+
+void CloseAllBases() {
+  for (auto& t : GetTableArray()) {
+    if (!t || !t->IsOpen()) continue;
+    t->Close();
+    NoteBaseOpenState(t.get());
+  }
+}

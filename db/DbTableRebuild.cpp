@@ -1,0 +1,182 @@
+// Changing a table's structure while keeping its records, appending the
+// records of another DBF file, creating an index file and copying file sets.
+#include <utility>
+
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "db/DbCommon.h"
+#include "db/DbTable.h"
+#include "db/FileSets.h"
+#include "db/TableRegistry.h"
+#include "db/TblHandler.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+
+namespace {
+std::string StripExtension(const std::string& file) {
+  std::size_t slash = file.find_last_of("\\/:");
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file;
+  return file.substr(0, dot);
+}
+}  // namespace
+
+bool CDbTable::Restructure(CValue* structure) {
+  if (!structure || !m_open || m_readOnly) return false;
+  if (!SaveState(true)) return false;
+  const std::string dbf = m_state.path;
+  const std::string base = StripExtension(dbf);
+  const std::vector<std::string> indexes = m_state.indexNames;
+  std::vector<std::string> finals = {dbi::WithExtension(base, "DBF"), dbi::WithExtension(base, "DBT")};
+  finals.insert(finals.end(), indexes.begin(), indexes.end());
+  if (!dbi::NoBackups(finals)) {
+    RestoreState(true);
+    return false;
+  }
+  dbi::RemoveWorkFiles(finals);
+  // Until the switch the old set is only read: any failure leaves it whole.
+  auto fail = [&] {
+    if (m_open) Close();
+    tbl::SetHideDeleted(1);
+    dbi::RemoveWorkFiles(finals);
+    RestoreState(true);
+    return false;
+  };
+  const std::string workDbf = dbi::WorkName(finals[0]);
+  tbl::SetHideDeleted(0);
+  CValue& s = structure->Deref();
+  if (dbi::StepFails() || !CreateTable(workDbf, &s, false)) return fail();
+  if (dbi::StepFails() || !Open(workDbf, m_alias, false, false, 0)) return fail();
+  if (dbi::StepFails() || !AppendFrom(dbf, true, "")) return fail();
+  if (!indexes.empty()) {
+    std::vector<std::string> work;
+    for (const std::string& n : indexes) {
+      if (dbi::StepFails() || !CopyFileRetry(n, dbi::WorkName(n))) return fail();
+      work.push_back(dbi::WorkName(n));
+    }
+    if (dbi::StepFails() || !OpenIndexes(work) || !Select() || !tbl::Reindex()) return fail();
+  }
+  Close();
+  tbl::SetHideDeleted(1);
+  std::vector<std::string> made = {finals[0]};
+  if (FileExists(dbi::WorkName(finals[1]))) made.push_back(finals[1]);
+  made.insert(made.end(), indexes.begin(), indexes.end());
+  if (!dbi::SwitchSets(dbi::ExistingSet(base, indexes), made)) return fail();
+  RestoreState(false);
+  return m_open;
+}
+
+bool CDbTable::AppendFrom(std::string_view sourcePath, bool withDeleted,
+                          std::string_view filterText) {
+  bool switched = false;
+  if (!SetExclusive(true, &switched) || !Select()) return false;
+  std::vector<std::string> names;
+  int order = 0;
+  CloseIndexes(&names, &order);
+  tbl::GoBottom();
+  bool ok = true;
+  {
+    CDbTable src;
+    if (!src.Open(sourcePath, "TEMPSRC", true, true, 0)) {
+      ok = false;
+    } else {
+      g_pTable0 = &src;
+      if (withDeleted) tbl::SetHideDeleted(0);
+      std::vector<std::string> raw;
+      if (m_pHandler && m_pHandler->GetRawFields(&raw)) {
+        for (const std::string& name : raw)
+          if (int i = src.FieldIndex(name); i >= 0) src.m_fields[static_cast<std::size_t>(i)].raw = true;
+        src.m_fieldConversion = true;
+        src.Select();
+        tbl::SetTranslate(0);
+        src.ReadRecord(false);
+      }
+      ok = src.SetFilter(filterText);
+      // Fields match by name and type; any other field of this table stays blank.
+      std::vector<std::pair<int, int>> matches;
+      for (std::size_t t = 0; t < m_fields.size(); ++t)
+        for (std::size_t f = 0; f < src.m_fields.size(); ++f)
+          if (src.m_fields[f].type == m_fields[t].type &&
+              plat::EqualNoCaseAnsi(src.m_fields[f].name, m_fields[t].name)) {
+            matches.emplace_back(static_cast<int>(t), static_cast<int>(f));
+            break;
+          }
+      int counter = 0;
+      if (ok && !matches.empty()) src.GoTop(false);
+      while (ok && !matches.empty() && !src.IsEof()) {
+        Select();
+        if (Repeatable([] { return tbl::AppendBlank(); }) != -1) {
+          ok = false;
+          break;
+        }
+        ReadRecord(false);
+        for (const auto& [t, f] : matches) {
+          const CDbField& to = m_fields[static_cast<std::size_t>(t)];
+          const CDbField& from = src.m_fields[static_cast<std::size_t>(f)];
+          // Texts and fields of the same form are copied as they stand, so a
+          // blank stays blank; the rest goes through the value.
+          if (to.type == 'C' || (to.type != 'M' && to.len == from.len && to.decimals == from.decimals)) {
+            SetFieldText(t, src.GetFieldRaw(f));
+          } else {
+            CValue v = src.GetFieldValue(f);
+            if (!SetFieldValue(t, &v)) ok = false;
+          }
+        }
+        if (!Commit(false)) ok = false;
+        if (ok && withDeleted && src.IsDeleted() && Select()) {
+          if (tbl::Delete())
+            m_buffer[0] = '*';
+          else
+            ok = false;
+        }
+        if (!ok) break;
+        if (!src.SkipWithBreak(&counter, false)) ok = false;
+      }
+      if (withDeleted) tbl::SetHideDeleted(1);
+      g_pTable0 = nullptr;
+      src.Close();
+    }
+  }
+  Select();
+  ReopenIndexes(names, &order);
+  if (Select()) m_recCount = tbl::RecCount();
+  if (switched) SetExclusive(false, nullptr);
+  return ok;
+}
+
+bool CDbTable::CreateIndex(const char* file, const char* keyExpression, bool lockFile) {
+  if (!Select() || !file || !keyExpression) return false;
+  if (lockFile && !Lock(false)) return false;
+  const std::string ntx = dbi::WithExtension(file, "NTX");
+  // The engine takes the key in the OEM code page unless it translates itself.
+  const std::string key = tbl::Translate() ? std::string(keyExpression) : plat::AnsiToOem(keyExpression);
+  const std::vector<std::string> kept = m_indexes.names;
+  CloseIndexes(nullptr, nullptr);
+  Select();
+  const bool ok = tbl::CreateIndex(ntx, key) != 0;
+  if (lockFile) Unlock(false);
+  if (Select()) tbl::CloseIndexes();
+  OpenIndexes(kept);
+  if (ok) AddIndex(ntx, true);
+  return ok;
+}
+
+bool CDbTable::CopyTableFiles(std::string_view fromBase, int ownIndexCount,
+                              std::string_view toBase, bool move) {
+  auto one = [&](const std::string& from, const std::string& to, bool required) {
+    if (!FileExists(from)) {
+      if (required) ShowMessage(plat::LoadTemplate(kMsgNotFound, {from}));
+      return !required;
+    }
+    if (!CopyFileRetry(from, to)) return false;
+    if (move) dbi::RemoveFile(from);
+    return true;
+  };
+  if (!one(dbi::WithExtension(fromBase, "DBF"), dbi::WithExtension(toBase, "DBF"), true)) return false;
+  if (!one(dbi::WithExtension(fromBase, "DBT"), dbi::WithExtension(toBase, "DBT"), false)) return false;
+  for (int n = 0; n < ownIndexCount; ++n) {
+    const std::string tail = std::string(static_cast<std::size_t>(n), '_') + ".NTX";
+    if (!one(std::string(fromBase) + tail, std::string(toBase) + tail, true)) return false;
+  }
+  return true;
+}
