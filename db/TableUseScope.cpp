@@ -5,6 +5,7 @@
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "db/BaseRegister.h"
 #include "db/DbCommon.h"
 #include "db/TableRegistry.h"
 #include "platform/Literal.h"
@@ -15,7 +16,7 @@ using namespace plat::literals;
 namespace {
 
 // Tells the register of open bases whether the table is open now.
-void NoteOpenState(CDbTable* table) { (void)table; }
+void NoteOpenState(CDbTable* table) { NoteBaseOpenState(table); }
 
 bool IsTrue(const CValue& v) {
   const CValue& d = v.Deref();
@@ -230,8 +231,7 @@ bool CTableUse::CreateMissingFiles(bool noPathExpression, const char* path) {
     }
     basePath = ReplaceFileName(basePath, "");
     if (FileExists(basePath + ".DBF")) continue;
-    (void)basePath;
-    return false;
+    if (!base->CopyFiles(basePath, false)) return false;
   }
   return true;
 }

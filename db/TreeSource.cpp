@@ -95,7 +95,7 @@ bool CTreeSource::DeleteNodeRecord(bool deleteNow) {
     CValue result;
     if (!EvalCode(m_deleteCheck, &result, 1, &arg) || !IsTrue(result)) return false;
   }
-  if (deleteNow) return false;
+  if (deleteNow) return m_pTable->Delete();
   return m_pTable->m_pHandler ? m_pTable->m_pHandler->CanDelete() : true;
 }
 
@@ -314,7 +314,9 @@ bool CTreeSource::NewChildKey(std::string_view parentKey, int ordinal, bool make
   t.SetFieldText(m_upNodeField, parentKey);
   if (makeKey) {
     if (prefixLength < 0 || m_rowsField < 0) {
-      return false;
+      const std::string name = t.GetFields()[static_cast<std::size_t>(m_nodeField)].name;
+      CValue next;
+      if (!t.NextNumber(name.c_str(), true, &next, 1)) return false;
     } else {
       const long record = t.GetRecNo();
       const int order = t.SetOrder(1);

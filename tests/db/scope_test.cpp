@@ -4,6 +4,7 @@
 
 #include "db/TableUseScope.h"
 #include "platform/Literal.h"
+#include "platform/StringTable.h"
 #include "tests/db/db_fixture.h"
 
 using namespace dbtest;
@@ -310,4 +311,57 @@ TEST_F(ScopeTest, ABaseWithoutPathExpressionGetsItsFileFromTheDialog) {
     EXPECT_TRUE(s.m_entries[0].m_presetFile.empty());
   }
   EXPECT_EQ(ui_->fileDialogs.size(), 2u);
+}
+
+TEST_F(ScopeTest, AMissingFileIsCreatedFromItsTemplatesOnlyWhenAllowed) {
+  // Templates of bases 1 and 2 (one part) and 3 (no part); the data folder is empty.
+  std::filesystem::create_directories(dir_ / "TEMPL");
+  for (const char* name : {"A", "B", "C"})
+    for (const char* ext : {".DBF", ".NTX"}) {
+      std::filesystem::copy_file(dir_ / (std::string(name) + ext), dir_ / "TEMPL" / (std::string(name) + ext));
+    }
+  for (const char* name : {"A", "B", "C"})
+    std::filesystem::copy_file(dir_ / (std::string(name) + "_.NTX"), dir_ / "TEMPL" / (std::string(name) + "_.NTX"));
+  CValue root("T:\\");
+  g_pEvaluator->SetVar("Net_Dir", &root);
+  g_pEvaluator->SetVar("Work_Dir", &root);
+  g_pEvaluator->SetVar("Sys_Dir", &root);
+  Base(1, "A", "D\\");
+  Base(2, "B", "D\\");
+  Base(3, "C", "D\\");
+  GetTable(1)->m_part = 4;
+  GetTable(2)->m_part = 4;
+  std::filesystem::create_directories(dir_ / "D");
+  {
+    ui_->messageAnswers.push_back(plat::MsgResult::No);
+    CTableUseScope s(1, 1);
+    EXPECT_FALSE(s.Open(true, false, false));
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].text,
+              plat::LoadTemplate(kMsgCreateMissing, {"Title A", "T:\\D\\A.DBF"}));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "D" / "A.DBF"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "D" / "B.DBF"));
+  }
+  {
+    // Without the offer nothing is asked and nothing created.
+    CTableUseScope s(1, 1);
+    EXPECT_FALSE(s.Open(false, false, false));
+    EXPECT_EQ(ui_->messages.size(), 1u);
+  }
+  {
+    ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+    CTableUseScope s(1, 1);
+    ASSERT_TRUE(s.Open(true, false, false));
+    EXPECT_EQ(GetTable(1)->GetPath(), "T:\\D\\A.DBF");
+    EXPECT_EQ(GetTable(1)->GetRecCount(), 4);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "D" / "B.DBF"));   // same part
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "D" / "C.DBF"));  // no part
+  }
+  {
+    // Created without asking, folders included.
+    Base(3, "C", "NEW\\YEAR\\");
+    CTableUseScope s(3, 1);
+    ASSERT_TRUE(s.Open(false, true, false));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "NEW" / "YEAR" / "C.DBF"));
+  }
 }

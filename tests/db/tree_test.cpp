@@ -28,7 +28,7 @@ class Recorder : public CTreeSource {
     return true;
   }
   bool DeleteNodeRecord(bool deleteNow) override {
-    log += "D" + Node() + " ";
+    deletes += "D" + Node() + " ";
     return CTreeSource::DeleteNodeRecord(deleteNow);
   }
   void OnNotFound() override {
@@ -37,6 +37,7 @@ class Recorder : public CTreeSource {
   }
   std::string Node() { return std::string(plat::TrimRight(GetNodeKey())); }
   std::string log;
+  std::string deletes;
   std::string skipKey = "-";
   int notFound = 0;
 };
@@ -257,4 +258,69 @@ TEST_F(TreeTest, BindFieldsNeedsTheKeyFields) {
   EXPECT_EQ(tree.m_ppField, -1);
   EXPECT_EQ(tree.m_rowsField, -1);
   flat.Close();
+}
+
+TEST_F(TreeTest, DeleteNodeTakesTheSubtreeChildrenFirst) {
+  struct Case {
+    const char* node;
+    bool deleteNow;
+    plat::MsgResult answer;  // None: no question expected
+    const char* nodeCondition;
+    const char* deletes;
+    bool ok;
+    const char* gone;  // the nodes marked deleted afterwards
+  };
+  using plat::MsgResult;
+  const std::vector<Case> cases{
+      {"01", true, MsgResult::Yes, "", "D010101 D0101 D0102 D01 ", true, "01 0102 010101 0101 "},
+      {"01", true, MsgResult::No, "", "", false, ""},
+      {"01", false, MsgResult::Yes, "", "D010101 D0101 D0102 D01 ", true, "0102 010101 0101 "},
+      {"0102", true, MsgResult::None, ".T.", "D0102 ", true, "0102 "},
+      {"0102", true, MsgResult::No, ".F.", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.node) + (c.deleteNow ? " now" : " later"));
+    for (long r = 1; r <= 5; ++r) {
+      t_->GoTo(r);
+      t_->Recall();
+    }
+    ui_->ClearRecords();
+    if (c.answer != MsgResult::None) ui_->messageAnswers.push_back(c.answer);
+    tree_->m_nodeCondition.RemoveAll();
+    if (*c.nodeCondition) {
+      ASSERT_TRUE(EvalCompile(c.nodeCondition, tree_->m_nodeCondition));
+    }
+    tree_->deletes.clear();
+    On(c.node);
+    EXPECT_EQ(tree_->DeleteNode(true, c.deleteNow), c.ok);
+    EXPECT_EQ(tree_->deletes, c.deletes);
+    EXPECT_EQ(ui_->messages.size(), c.answer == MsgResult::None ? 0u : 1u);
+    EXPECT_FALSE(tree_->m_deleting);
+    std::string gone;
+    for (long r = 1; r <= 5; ++r) {
+      t_->GoTo(r);
+      if (t_->IsDeleted()) gone += tree_->Node() + " ";
+    }
+    EXPECT_EQ(gone, c.gone);
+  }
+}
+
+TEST_F(TreeTest, SetRootSwitchesBetweenLeafAndGroup) {
+  CValue no, yes;
+  no.SetLogical(false);
+  yes.SetLogical(true);
+  On("0102");
+  ASSERT_TRUE(EvalCompile(".T.", tree_->m_nodeCondition));
+  EXPECT_TRUE(tree_->SetRoot(&yes));  // a leaf whose condition holds: no question
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_FALSE(t_->IsDeleted());
+  On("0101");
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  EXPECT_FALSE(tree_->SetRoot(&no));  // the group loses its subtree
+  EXPECT_FALSE(t_->IsDeleted());
+  t_->GoTo(3);  // 010101
+  EXPECT_TRUE(t_->IsDeleted());
+  CValue text("T");
+  On("02");
+  EXPECT_FALSE(tree_->SetRoot(&text));  // not a logical: the state as it is
 }
