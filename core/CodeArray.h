@@ -90,8 +90,10 @@ class CCodeArray {
   const CCodeItem& operator[](int i) const { return m_items[static_cast<std::size_t>(i)]; }
   CCodeItem* Data() noexcept { return m_items.data(); }
   void Add(const CCodeItem& item) { m_items.push_back(item); }
-  // Destroys every item. The failed mark stays.
-  void RemoveAll() noexcept { m_items.clear(); }
+  // Destroys every item. The failed mark stays. While the array is being run
+  // its items are kept aside until the outermost run ends, as the run still
+  // goes through them.
+  void RemoveAll() { ReplaceItems({}); }
 
   // Set when a failed run emptied the array; cleared by a new compile into it.
   bool HasFailed() const noexcept { return m_failed; }
@@ -102,7 +104,17 @@ class CCodeArray {
 
  private:
   friend class CEvaluator;
+  void ReplaceItems(std::vector<CCodeItem>&& items) {
+    if (m_runDepth > 0 && !m_items.empty()) m_retired.push_back(std::move(m_items));
+    m_items = std::move(items);
+  }
+  // Called when a run ends: the outermost one frees the items put aside.
+  void EndRun() noexcept {
+    if (--m_runDepth == 0) m_retired.clear();
+  }
+
   std::vector<CCodeItem> m_items;
+  std::vector<std::vector<CCodeItem>> m_retired;  // replaced while running
   bool m_failed = false;
   bool m_emptyPending = false;
   int m_runDepth = 0;

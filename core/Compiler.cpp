@@ -170,7 +170,7 @@ bool CEvaluator::Compile(std::string_view text, CCodeArray& code) {
     return false;
   }
   m_buf.emplace_back();  // the end marker
-  code.m_items.swap(m_buf);
+  code.ReplaceItems(std::move(m_buf));
   m_buf.clear();
   m_buf.reserve(32);
   m_params.clear();

@@ -143,6 +143,7 @@ bool CEvaluator::Run(CCodeArray& code) {
   // its values above every live value of the outer run.
   if (m_curItem) m_top = std::max(m_top, m_argsTop);
   m_codeBase = code.Data();
+  CCodeItem* const runItems = m_codeBase;
   ++code.m_runDepth;
   int error = 0;
   try {
@@ -194,7 +195,8 @@ bool CEvaluator::Run(CCodeArray& code) {
   } catch (const CEvalException& ex) {
     error = ex.m_number;
   }
-  --code.m_runDepth;
+  const bool recompiled = code.Data() != runItems;
+  code.EndRun();
   m_curBase = savedBase;
   m_curItem = savedItem;
   m_codeBase = savedCodeBase;
@@ -207,9 +209,12 @@ bool CEvaluator::Run(CCodeArray& code) {
     m_lastError = error;
     if (m_showErrors) {
       // Code that failed once is not run again; an array that an outer run
-      // is still going through is emptied when that run ends.
-      if (code.m_runDepth > 0) code.m_emptyPending = true;
-      else EmptyFailed(code);
+      // is still going through is emptied when that run ends. Code compiled
+      // into the array during the run is not the code that failed.
+      if (!recompiled) {
+        if (code.m_runDepth > 0) code.m_emptyPending = true;
+        else EmptyFailed(code);
+      }
       EvalShowError(error, m_detail.c_str());
     }
     return false;

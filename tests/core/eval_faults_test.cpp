@@ -27,6 +27,13 @@ int SetResult(CEvaluator&, CArgList&, CValue& result) {
   return 0;
 }
 
+// RECOMPILE(text): compiles text into g_block, which may be the array
+// being run.
+int Recompile(CEvaluator& ev, CArgList& args, CValue& result) {
+  result.SetLogical(ev.Compile(args[0]->TextView(), *g_block));
+  return 0;
+}
+
 CValue MakeArray(std::initializer_list<CValue> items) {
   CValue a;
   a.MakeArray(static_cast<int>(items.size()));
@@ -213,4 +220,50 @@ TEST_F(EvalTest, AMalformedInnerRunNeverReachesTheOuterValues) {
   // The outer values were left alone.
   EXPECT_DOUBLE_EQ(Num("1 + 2 * RUN() * 0 + 3"), 4);
   g_block = nullptr;
+}
+
+TEST_F(EvalTest, CompilingIntoTheRunningArrayKeepsTheRunsItems) {
+  ev.RegisterFunction("RECOMPILE", &Recompile);
+  ev.RegisterFunction("RUN", &RunBlock);
+  db.tables[1].alias = "MAIN";
+  g_CurBase = 1;
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* value;  // of the first run
+    bool failedAfter;
+    const char* next;   // the value of the array's next run, "" for no code
+  };
+  const Case cases[] = {
+      {"|n| RECOMPILE('\"new\"'), 'old', 'still ' + 'old'", true, "still old", false, "new"},
+      {"|n| RECOMPILE(''), 'old'", true, "old", false, ""},
+      {"|n| RECOMPILE('*'), 'old'", true, "old", false, ""},
+      // The run that failed is of the old code: the new one stays.
+      {"|n| RECOMPILE('\"new\"'), NOFIELD", false, "", false, "new"},
+      // Recompiled from a nested run of the same array.
+      {"|n| IF(n > 0, RUN(n - 1), RECOMPILE('\"new\"')), 'old'", true, "old", false, "new"},
+      // A nested run fails, then recompiles: the outer run ends over its own items.
+      {"|n| IF(n > 0, RUN(n - 1), NOFIELD), RECOMPILE('\"new\"'), 'old'", true, "old", false,
+       "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui.ClearRecords();
+    CCodeArray block;
+    ASSERT_TRUE(EvalCompile(c.text, block));
+    g_block = &block;
+    CValue r, one(1);
+    EXPECT_EQ(EvalCode(block, &r, 1, &one), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(r.String(), c.value);
+    }
+    EXPECT_EQ(EvalHasFailed(block), c.failedAfter);
+    if (*c.next) {
+      ASSERT_TRUE(EvalCode(block, &r));
+      EXPECT_EQ(r.String(), c.next);
+    } else {
+      EXPECT_FALSE(EvalHasCode(block));
+    }
+    g_block = nullptr;
+  }
 }
