@@ -69,15 +69,7 @@ CDbTable* TableOfArea(int area) {
 
 CDbErrorInfo* GetDbErrorInfo() { return &g_DbError; }
 
-bool IsIndexError(int code) {
-  switch (code) {
-    case 2100: case 4600: case 4900: case 5000: case 5100:
-    case 5200: case 5300: case 5400: case 5500: case 5600:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsIndexError(int code) { return tbl::IsIndexErrorCode(code); }
 
 bool DbRepairInProgress() { return g_repairing; }
 

@@ -2,6 +2,7 @@
 // indexes, and handlers that bind fields by name.
 #include "tests/db/db_fixture.h"
 
+#include "platform/CodePage.h"
 #include "platform/Literal.h"
 
 using namespace dbtest;
@@ -230,11 +231,75 @@ TEST_F(DbNavTest, RegistryLookups) {
   EXPECT_EQ(r.String(), "b         ");
   ASSERT_TRUE(EvalText("CHILD->QTY", &r));
   EXPECT_EQ(r.GetNumber(), 7);
-  ui_->ClearRecords();
-  EXPECT_FALSE(EvalText("NOSUCH->NAME", &r));
+  ASSERT_TRUE(EvalText("PARENT->NAME := 'zz'", &r));
+  EXPECT_EQ(parent_->GetFieldString(1), "zz");
+  // Bad input: the language's message or the layer's, and nothing written.
+  struct Bad {
+    const char* text;
+    const char* shown;  // part of the message
+  };
+  const Bad bad[] = {{"'NOSUCH'->NAME", "Имя Базы не найдено"},
+                     {"PARENT->NAME := 5 > 3", "Не соответствует тип поля"},
+                     {"CHILD->QTY := 123456", "Число не помещается в поле QTY"}};
+  for (const Bad& b : bad) {
+    ui_->ClearRecords();
+    EvalText(b.text, &r);
+    ASSERT_FALSE(ui_->messages.empty()) << b.text;
+    EXPECT_NE(ui_->messages[0].text.find(plat::Utf8ToAnsi(b.shown)), std::string::npos)
+        << b.text << " " << plat::AnsiToUtf8(ui_->messages[0].text);
+  }
+  EXPECT_EQ(parent_->GetFieldString(1), "zz");
+  EXPECT_EQ(child_->GetFieldDouble(1), 7);
+
   std::string t;
   EXPECT_TRUE(CheckExpression(&t));
   t = "CODE";
   EXPECT_TRUE(CheckExpression(&t));
-  EXPECT_EQ(GetDbErrorInfo()->table, parent_ == nullptr ? nullptr : GetDbErrorInfo()->table);
+  // A refused text: message 531 only (not the engine's complaint), and the
+  // error record gets its table back.
+  parent_->Select();
+  ui_->ClearRecords();
+  t = "CODE +";
+  EXPECT_FALSE(CheckExpression(&t));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("CODE +"), std::string::npos);
+  EXPECT_TRUE(ui_->choices.empty());
+  EXPECT_EQ(GetDbErrorInfo()->table, parent_);
+}
+
+TEST_F(DbNavTest, WorkAreasBelongToTheirTables) {
+  // Two local tables under one alias: each works on the area the engine
+  // opened for it, and a destroyed one leaves no entry behind.
+  const std::size_t before = GetWorkAreas().size();
+  {
+    CDbTable a, b;
+    ASSERT_NE(a.Open(Path("CHILD"), "TEMP", true, false, 0), 0);
+    ASSERT_NE(b.Open(Path("PARENT"), "TEMP", true, false, 0), 0);
+    EXPECT_NE(a.GetWorkArea(), b.GetWorkArea());
+    a.GoTo(2);
+    b.GoTo(3);
+    // Someone switches areas behind the layer's back.
+    tbl::Select(b.GetWorkArea());
+    a.Skip(-1);
+    EXPECT_EQ(a.GetFieldString(0), "B1");
+    EXPECT_EQ(b.GetRecNo(), 3);
+    EXPECT_EQ(GetWorkAreas().size(), before + 2);
+  }
+  EXPECT_EQ(GetWorkAreas().size(), before);
+  for (const CDbWorkArea& e : GetWorkAreas()) EXPECT_TRUE(e.table == parent_ || e.table == child_);
+  // A record appended by another table on the file is reachable at once.
+  CDbTable other;
+  ASSERT_NE(other.Open(Path("PARENT"), "OTHER", true, false, 0), 0);
+  for (const char* code : {"D1", "E1"}) {
+    ASSERT_TRUE(other.Select());
+    ASSERT_TRUE(other.Lock(false));
+    ASSERT_NE(tbl::AppendBlank(), 0);
+    other.Unlock(false);
+    other.ReadRecord(false);
+    other.SetFieldText(0, code);
+    ASSERT_TRUE(other.Commit());
+  }
+  parent_->GoTo(6);
+  EXPECT_EQ(parent_->GetRecNo(), 6);
+  EXPECT_EQ(Code(), "E1");
 }

@@ -28,6 +28,20 @@ class DbSharedTest : public DbTest {
     SetDbAppHooks({});
     DbTest::TearDown();
   }
+  // Spoils the index behind the engine's back (another program, a crash).
+  void SpoilIndex() {
+    std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1024);
+    const std::string junk(1024, '\xFF');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  bool IndexSpoiled() {
+    std::ifstream f(dir_ / "S.NTX", std::ios::binary);
+    std::string page(1024, '\0');
+    f.seekg(1024);
+    f.read(page.data(), 1024);
+    return page == std::string(1024, '\xFF');
+  }
   std::string file_;
 };
 
@@ -81,20 +95,16 @@ TEST_F(DbSharedTest, CallbackAsksByCode) {
   none.code = 1001;
   DbErrorCallback(&none);
   EXPECT_TRUE(ui_->choices.empty() && ui_->messages.empty());
-  EXPECT_TRUE(IsIndexError(5600));
-  EXPECT_FALSE(IsIndexError(5700));
+  for (int code : {2100, 4600, 4900, 5000, 5100, 5200, 5300, 5400, 5500, 5600})
+    EXPECT_TRUE(IsIndexError(code)) << code;
+  for (int code : {0, 1700, 1800, 2000, 4700, 5700})
+    EXPECT_FALSE(IsIndexError(code)) << code;
 }
 
 TEST_F(DbSharedTest, DamagedIndexIsRebuiltAndTheSeekRepeated) {
   CDbTable& t = *GetTable(1);
   ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  // Spoil the index behind the engine's back (another program, a crash).
-  {
-    std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(1024);
-    const std::string junk(1024, '\xFF');
-    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-  }
+  SpoilIndex();
   t.Close();
   ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
   ui_->ClearRecords();
@@ -104,11 +114,27 @@ TEST_F(DbSharedTest, DamagedIndexIsRebuiltAndTheSeekRepeated) {
   EXPECT_TRUE(t.m_shared);
   EXPECT_EQ(t.GetIndexCount(), 1);
   EXPECT_TRUE(t.Seek("a"));
-  std::ifstream f(dir_ / "S.NTX", std::ios::binary);
-  std::string page(1024, '\0');
-  f.seekg(1024);
-  f.read(page.data(), 1024);
-  EXPECT_NE(page, std::string(1024, '\xFF'));  // rebuilt
+  EXPECT_FALSE(IndexSpoiled());
+}
+
+TEST_F(DbSharedTest, AWriteThatMetADamagedIndexIsNotRepeated) {
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  SpoilIndex();
+  t.Close();
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  ui_->ClearRecords();
+  t.GoTo(1);
+  t.SetFieldText(0, "c");
+  EXPECT_TRUE(t.Commit());  // the record was written before the index failed
+  EXPECT_TRUE(ui_->choices.empty());
+  EXPECT_FALSE(IndexSpoiled());
+  EXPECT_TRUE(t.Seek("c"));
+  EXPECT_EQ(t.GetRecNo(), 1);
+  EXPECT_FALSE(t.Seek("a"));
+  int n = 0;
+  for (t.GoTop(); !t.IsEof(); t.Skip()) ++n;
+  EXPECT_EQ(n, 2);
 }
 
 TEST_F(DbSharedTest, RebuildThatFailsShowsTheError) {
@@ -124,12 +150,7 @@ TEST_F(DbSharedTest, RebuildThatFailsShowsTheError) {
   ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
   CDbTable& t = *GetTable(1);
   ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  {
-    std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(1024);
-    const std::string junk(1024, '\xFF');
-    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-  }
+  SpoilIndex();
   t.Close();
   ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
   ui_->ClearRecords();
