@@ -22,7 +22,6 @@ CValue::CValue(long n) { SetNumber(static_cast<double>(n), 0, 0); }
 CValue::CValue(long long n) { SetNumber(static_cast<double>(n), 0, 0); }
 CValue::CValue(unsigned long n) { SetNumber(static_cast<double>(n), 0, 0); }
 CValue::CValue(unsigned long long n) { SetNumber(static_cast<double>(n), 0, 0); }
-CValue::CValue(bool b) { SetLogical(b); }
 CValue::CValue(CWndBase* wnd) { SetWnd(wnd); }
 CValue::CValue(void* object) { SetObject(object); }
 CValue::CValue(const char* text) { SetText(text); }

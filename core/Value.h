@@ -9,6 +9,7 @@
 // the raw accessors and the bit operations; every setter writes through a
 // reference, except Clear, SetRef, SetCallback and SetBuiltin.
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,10 @@ class CValue {
   CValue(long long n);                     // number, decimals 0
   CValue(unsigned long n);                 // number, decimals 0
   CValue(unsigned long long n);            // number, decimals 0
-  CValue(bool b);                          // logical
+  // Logical. Only a bool itself converts: any other pointer than a text or
+  // a window is refused instead of silently becoming .T.
+  template <std::same_as<bool> B>
+  CValue(B b) { SetLogical(b); }
   CValue(CWndBase* wnd);                   // window object (null allowed)
   explicit CValue(void* object);           // other object
   CValue(const char* text);                // character (null gives empty)

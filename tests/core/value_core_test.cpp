@@ -5,11 +5,18 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "core/CodeArray.h"
 #include "core/Value.h"
 
 namespace {
+
+// A stray pointer (a CValue* for a CValue, an int*) must not become a logical.
+static_assert(!std::is_convertible_v<CValue*, CValue>);
+static_assert(!std::is_convertible_v<const int*, CValue>);
+static_assert(std::is_convertible_v<bool, CValue>);
+static_assert(std::is_convertible_v<char*, CValue>);
 
 TEST(ValueCore, ConstructorsGiveTypeWidthAndDecimals) {
   struct Case {
