@@ -292,6 +292,38 @@ TEST_F(EngineTest, DamagedTablesAreRefusedUntouched) {
   EXPECT_EQ(Reported::Codes(), std::vector<int>{tbl::kErrOpen});
 }
 
+// A table from elsewhere: an unknown version byte, a DOS character field of
+// 300 (length + 256 * decimals) and a type letter of another dialect.
+TEST_F(EngineTest, OpensForeignVersionsAndDosLongFields) {
+  std::string h(97, '\0');
+  h[0] = static_cast<char>(0xF5);
+  h[4] = 1;                                   // one record
+  h[8] = 97;                                  // header length
+  h[10] = static_cast<char>((1 + 300 + 8) & 0xFF);
+  h[11] = static_cast<char>((1 + 300 + 8) >> 8);
+  h.replace(32, 4, "LONG");
+  h[32 + 11] = 'C';
+  h[32 + 16] = 300 - 256;
+  h[32 + 17] = 1;
+  h.replace(64, 3, "AMT");
+  h[64 + 11] = 'F';
+  h[64 + 16] = 8;
+  h[96] = 0x0D;
+  const std::string rec = " " + std::string(299, 'x') + "y" + "    1.50";
+  {
+    std::ofstream out(Path("F.DBF"), std::ios::binary);
+    out << h << rec << '\x1A';
+  }
+  ASSERT_GT(tbl::Open(Path("F.DBF"), "F", 0), 0);
+  EXPECT_EQ(tbl::FieldWidth("LONG"), 300);
+  EXPECT_EQ(tbl::FieldDecimals("LONG"), 0);
+  EXPECT_EQ(tbl::FieldType("AMT"), "F");
+  EXPECT_EQ(tbl::RecordLength(), 309);
+  EXPECT_EQ(Record(), rec);
+  EXPECT_EQ(tbl::MemoRead("LONG"), nullptr);
+  EXPECT_TRUE(Reported::Codes().empty());
+}
+
 // The callback may close and reopen the very table whose call failed.
 TEST_F(EngineTest, DamagedIndexReportedAndRebuiltFromTheCallback) {
   ASSERT_TRUE(Make("I.DBF", kCodeTable));
