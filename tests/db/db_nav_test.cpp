@@ -148,6 +148,20 @@ TEST_F(DbNavTest, OwnIndexesAndOrders) {
   EXPECT_EQ(parent_->GetIndexCount(), 2);
 }
 
+TEST_F(DbNavTest, CyrillicSeekWhereTheLayerConvertsFields) {
+  parent_->Close();
+  parent_->m_fields[0].raw = true;  // as a handler marks it in BindFields
+  ASSERT_NE(parent_->Open(Path("PARENT"), "PARENT", true, false, 2), 0);
+  ASSERT_TRUE(parent_->m_fieldConversion);
+  parent_->GoTo(1);
+  parent_->SetFieldText(1, "Ёжик"_w);
+  ASSERT_TRUE(parent_->Commit());
+  ASSERT_EQ(parent_->GetOrder(), 2);
+  EXPECT_TRUE(parent_->Seek("Ёж"_w));
+  EXPECT_EQ(parent_->GetFieldString(1), std::string("Ёжик"_w));
+  EXPECT_TRUE(parent_->KeyMatches("Ёж"_w));
+}
+
 TEST_F(DbNavTest, StateSurvivesExclusiveSwitch) {
   ASSERT_TRUE(parent_->SetRelation("CODE", 2));
   ASSERT_TRUE(parent_->SetFilter("CODE != 'A2'"));
