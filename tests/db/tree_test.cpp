@@ -324,3 +324,22 @@ TEST_F(TreeTest, SetRootSwitchesBetweenLeafAndGroup) {
   On("02");
   EXPECT_FALSE(tree_->SetRoot(&text));  // not a logical: the state as it is
 }
+
+using TreeListTest = DbTest;
+
+TEST_F(TreeListTest, WithoutACounterTheKeyIsTheNextNodeNumber) {
+  const std::string dbf = MakeTable("LIST.DBF",
+                                    {{"UP_NODE", "C", 4, 0}, {"NODE", "C", 4, 0}, {"ROOT", "L", 1, 0},
+                                     {"N_NAME", "C", 4, 0}},
+                                    {{"", "0001", "F", "a"}, {"", "0002", "F", "b"}, {"", "", "F", ""}});
+  MakeIndex(dbf, "LIST.NTX", "NODE");
+  CDbTable* t = GetTable(1);
+  ASSERT_NE(t->Open(dbf, "LIST", true, false, 1), 0);
+  CTreeSource tree(t);
+  ASSERT_TRUE(tree.BindFields());
+  t->SetOrder(0);
+  t->GoTo(3);
+  EXPECT_TRUE(tree.NewChildKey("", 5, true, 2));
+  t->GoTo(3);
+  EXPECT_EQ(t->GetFieldRawByName("NODE"), "0003");
+}
