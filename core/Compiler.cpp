@@ -431,49 +431,34 @@ void CEvaluator::CompileLogical() {
   }
 }
 
-void CEvaluator::CompileComparison() {
+// One left-associative level of binary operators: the operands come from
+// the next higher level, the operators are those that `takes` accepts.
+void CEvaluator::CompileBinaryLevel(void (CEvaluator::*operand)(), bool (*takes)(int op)) {
   int since = m_depth;
-  CompileAdditive();
+  (this->*operand)();
   for (;;) {
     int op = TokenOp();
-    if (op < 11 || (op > 17 && op != 29)) break;
+    if (!takes(op)) break;
     std::string name = m_token;
     NextToken(false);
-    CompileAdditive();
+    (this->*operand)();
     NeedOperands(since, 2, name);
     Emit(&CEvaluator::OpOperator, op);
     --m_depth;
   }
+}
+
+void CEvaluator::CompileComparison() {
+  CompileBinaryLevel(&CEvaluator::CompileAdditive,
+                     [](int op) { return (op >= 11 && op <= 17) || op == 29; });
 }
 
 void CEvaluator::CompileAdditive() {
-  int since = m_depth;
-  CompileMultiplicative();
-  for (;;) {
-    int op = TokenOp();
-    if (op != 1 && op != 2) break;
-    std::string name = m_token;
-    NextToken(false);
-    CompileMultiplicative();
-    NeedOperands(since, 2, name);
-    Emit(&CEvaluator::OpOperator, op);
-    --m_depth;
-  }
+  CompileBinaryLevel(&CEvaluator::CompileMultiplicative, [](int op) { return op == 1 || op == 2; });
 }
 
 void CEvaluator::CompileMultiplicative() {
-  int since = m_depth;
-  CompilePower();
-  for (;;) {
-    int op = TokenOp();
-    if (op != 4 && op != 5) break;
-    std::string name = m_token;
-    NextToken(false);
-    CompilePower();
-    NeedOperands(since, 2, name);
-    Emit(&CEvaluator::OpOperator, op);
-    --m_depth;
-  }
+  CompileBinaryLevel(&CEvaluator::CompilePower, [](int op) { return op == 4 || op == 5; });
 }
 
 void CEvaluator::CompilePower() {

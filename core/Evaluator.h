@@ -157,6 +157,7 @@ class CEvaluator {
   void CompileStatement();
   void CompileAssignment(int code, bool toElement, int storeDrop);
   void CompileLogical();
+  void CompileBinaryLevel(void (CEvaluator::*operand)(), bool (*takes)(int op));
   void CompileComparison();
   void CompileAdditive();
   void CompileMultiplicative();
@@ -182,6 +183,7 @@ class CEvaluator {
   CValue& PushRaw();
   void BinaryOp(int opcode, CValue& left, const CValue& right);
   void Need(int count);
+  CValue* Referred(const CValue& ref, int limit) noexcept;
   void EmptyFailed(CCodeArray& code);
   static void Materialize(CValue& slot);
   bool JumpTest(int opcode);

@@ -105,6 +105,17 @@ void CEvaluator::CollectArgs(CArgList& list, int count) {
   for (int i = 0; i < count; ++i) list.Set(i, &Slot(m_top + 1 + i));
 }
 
+// The value that a variable or parameter stack reference names, or null for
+// a bad index; a parameter's slot lies below `limit`.
+CValue* CEvaluator::Referred(const CValue& ref, int limit) noexcept {
+  const int index = ref.StackRefIndex();
+  if (ref.StackRefKind() == SR_VARIABLE)
+    return index >= 0 && index <= m_lastSymbol ? &m_symbols[static_cast<std::size_t>(index)].value
+                                               : nullptr;
+  const int slot = m_frameBase + index;
+  return index >= 0 && slot < limit ? &Slot(slot) : nullptr;
+}
+
 void CEvaluator::EmptyFailed(CCodeArray& code) {
   code.m_items.clear();
   code.m_failed = true;
@@ -307,15 +318,10 @@ int CEvaluator::OpLoadRef(int code) {
   CValue& top = Slot(m_top);
   if (top.Type() != VT_STACKREF) return 519;
   const int kind = top.StackRefKind();
-  const int index = top.StackRefIndex();
   CValue* referred = nullptr;
-  if (kind == SR_VARIABLE) {
-    if (index < 0 || index > m_lastSymbol) return 519;
-    referred = &m_symbols[static_cast<std::size_t>(index)].value;
-  } else if (kind == SR_PARAM) {
-    const int slot = m_frameBase + index;
-    if (index < 0 || slot >= m_top) return 519;
-    referred = &Slot(slot);
+  if (kind == SR_VARIABLE || kind == SR_PARAM) {
+    referred = Referred(top, m_top);
+    if (!referred) return 519;
   } else {
     top.Clear();
     return 0;
@@ -432,15 +438,10 @@ int CEvaluator::OpStore(int) {
   CValue& ref = Slot(refSlot);
   if (ref.Type() != VT_STACKREF) return 519;
   const int kind = ref.StackRefKind();
-  const int index = ref.StackRefIndex();
   CValue* target = nullptr;
-  if (kind == SR_VARIABLE) {
-    if (index < 0 || index > m_lastSymbol) return 519;
-    target = &m_symbols[static_cast<std::size_t>(index)].value;
-  } else if (kind == SR_PARAM) {
-    const int slot = m_frameBase + index;
-    if (index < 0 || slot >= refSlot) return 519;
-    target = &Slot(slot);
+  if (kind == SR_VARIABLE || kind == SR_PARAM) {
+    target = Referred(ref, refSlot);
+    if (!target) return 519;
   } else if (kind == SR_FIELD) {
     if (!name) return 519;
     CDbInterface* db = GetDbInterface();

@@ -36,13 +36,17 @@ CValue::CValue(const std::chrono::year_month_day& date) {
     SetBlankDate();
 }
 
-CValue::CValue(const CValueArray& array) {
+CValue::CValue(const CValueArray& array) { CopyArray(array); }
+
+// An array of copies of the values finally referred to; this is empty and
+// stays empty when the copy cannot be made.
+void CValue::CopyArray(const CValueArray& from) {
   CValue tmp;
   try {
-    tmp.m_u.array = new CValueArray(array.size());
+    tmp.m_u.array = new CValueArray(from.size());
     tmp.m_type = VT_ARRAY;
-    tmp.m_len = static_cast<std::int32_t>(array.size());
-    for (std::size_t i = 0; i < array.size(); ++i) (*tmp.m_u.array)[i].AssignRaw(array[i].Deref());
+    tmp.m_len = static_cast<std::int32_t>(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) (*tmp.m_u.array)[i].AssignRaw(from[i].Deref());
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -144,21 +148,8 @@ void CValue::AssignRaw(const CValue& src) {
       SetBitsRaw(src.BitsView());
       break;
     case VT_ARRAY:
-      if (src.m_u.array) {
-        const CValueArray& from = *src.m_u.array;
-        CValue tmp;
-        try {
-          tmp.m_u.array = new CValueArray(from.size());
-          tmp.m_type = VT_ARRAY;
-          tmp.m_len = static_cast<std::int32_t>(from.size());
-          for (std::size_t i = 0; i < from.size(); ++i) (*tmp.m_u.array)[i].AssignRaw(from[i].Deref());
-        } catch (const std::bad_alloc&) {
-          break;
-        }
-        MoveFrom(tmp);
-      } else {
-        MakeArray(0);
-      }
+      if (src.m_u.array) CopyArray(*src.m_u.array);
+      else MakeArray(0);
       break;
     case VT_CODE:
       m_type = VT_CODE;

@@ -243,6 +243,7 @@ class CValue {
   friend class CValueArray;
   void MoveFrom(CValue& other) noexcept;   // this must be empty
   void AssignRaw(const CValue& src);       // this (itself) empty; src not a reference
+  void CopyArray(const CValueArray& from);  // this (itself) empty
   void SetTextRaw(std::string_view bytes, std::uint8_t code);
   void SetBitsRaw(std::string_view buffer);
   void SetDateChars(std::string_view eight);
