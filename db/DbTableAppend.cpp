@@ -30,7 +30,15 @@ class NumberLock {
     fd_ = plat::OpenDiskFile(plat::DiskPath(path), O_RDWR);
     return fd_ >= 0;
   }
-  bool TryLock() { return plat::LockRange(fd_, kNumberLockOffset, 1, true); }
+  // Another station holds the lock only for one read-increment-write: wait
+  // a little before the busy question.
+  bool TryLock() {
+    for (int i = 0; i < 400; ++i) {
+      if (plat::LockRange(fd_, kNumberLockOffset, 1, true)) return true;
+      ::usleep(5000);
+    }
+    return false;
+  }
   void Release() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
