@@ -1,0 +1,172 @@
+// Restructuring that keeps the old file set on every failure, appending from
+// another file, and packing and reindexing.
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "db/FileSets.h"
+#include "platform/Ui.h"
+#include "tests/db/db_fixture.h"
+
+using namespace dbtest;
+
+namespace {
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+}  // namespace
+
+class MaintTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    MakeTable("GOODS.DBF",
+              {{"CODE", "C", 6, 0}, {"NAME", "C", 12, 0}, {"QTY", "N", 6, 0}, {"KIND", "C", 3, 0}},
+              {{"G1", "apples", "10", "a"}, {"G2", "pears", "20", "b"}, {"G3", "plums", "30", "c"}});
+    MakeIndex(Path("GOODS.DBF"), "GOODS.NTX", "CODE");
+    t_ = GetTable(1);
+    ASSERT_NE(t_->Open(Path("GOODS"), "GOODS", true, false, 1), 0);
+    t_->SetOrder(0);
+    t_->GoTo(2);
+    ASSERT_TRUE(t_->Delete());
+  }
+  void TearDown() override {
+    dbi::g_failStep = 0;
+    DbTest::TearDown();
+  }
+  CValue NewStructure() {
+    // NAME narrowed, QTY widened, KIND changes type, CODE kept, NOTE added.
+    return Structure({{"CODE", "C", 6, 0}, {"NAME", "C", 4, 0}, {"QTY", "N", 9, 2}, {"KIND", "N", 3, 0},
+                      {"NOTE", "C", 5, 0}});
+  }
+  CDbTable* t_ = nullptr;
+};
+
+TEST_F(MaintTest, RestructureKeepsValuesAndDeletionMarks) {
+  CValue s = NewStructure();
+  ASSERT_TRUE(t_->Restructure(&s));
+  ASSERT_TRUE(t_->IsOpen());
+  EXPECT_EQ(t_->GetFieldCount(), 5);
+  EXPECT_EQ(t_->GetIndexCount(), 1);
+  tbl::SetHideDeleted(0);
+  t_->SetOrder(0);
+  struct Row {
+    const char* code;
+    const char* name;
+    double qty;
+    bool deleted;
+  };
+  const Row rows[] = {{"G1", "appl", 10, false}, {"G2", "pear", 20, true}, {"G3", "plum", 30, false}};
+  int i = 0;
+  for (t_->GoTop(); !t_->IsEof(); t_->Skip(), ++i) {
+    ASSERT_LT(i, 3);
+    EXPECT_EQ(t_->GetFieldString(0), rows[i].code);
+    EXPECT_EQ(t_->GetFieldString(1), rows[i].name);
+    EXPECT_DOUBLE_EQ(t_->GetFieldDouble(2), rows[i].qty);
+    EXPECT_EQ(t_->GetFieldString(3), "");  // its type changed
+    EXPECT_EQ(t_->IsDeleted(), rows[i].deleted);
+  }
+  tbl::SetHideDeleted(1);
+  EXPECT_EQ(i, 3);
+  // The index was rebuilt for the new file; no work or backup file is left.
+  t_->SetOrder(1);
+  EXPECT_TRUE(t_->Seek("G3"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find('$'), std::string::npos) << e.path();
+}
+
+TEST_F(MaintTest, RestructureFailingAtAnyStepLeavesTheOldSet) {
+  t_->Close();
+  const auto before = Snapshot(dir_);
+  for (int step = 1; step <= 9; ++step) {
+    ASSERT_NE(t_->Open(Path("GOODS"), "GOODS", true, false, 1), 0);
+    dbi::g_failStep = step;
+    CValue s = NewStructure();
+    EXPECT_FALSE(t_->Restructure(&s)) << step;
+    dbi::g_failStep = 0;
+    EXPECT_TRUE(t_->IsOpen()) << step;
+    EXPECT_EQ(t_->GetFieldCount(), 4) << step;
+    t_->Close();
+    EXPECT_EQ(Snapshot(dir_), before) << step;
+  }
+  // A backup left by an earlier switch is reported and kept.
+  std::filesystem::copy_file(dir_ / "GOODS.DBF", dir_ / "GOODS$$B.DBF");
+  ASSERT_NE(t_->Open(Path("GOODS"), "GOODS", true, false, 1), 0);
+  ui_->ClearRecords();
+  CValue s = NewStructure();
+  EXPECT_FALSE(t_->Restructure(&s));
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "GOODS$$B.DBF"));
+  EXPECT_EQ(t_->GetFieldCount(), 4);
+}
+
+TEST_F(MaintTest, AppendFromMatchesNameAndTypeAndStopsOnEsc) {
+  // Source: QTY of another type, NAME in other case, a deleted record.
+  MakeTable("SRC.DBF", {{"name", "C", 20, 0}, {"QTY", "C", 6, 0}, {"CODE", "C", 6, 0}},
+            {{"long name here", "77", "S1"}, {"gone", "5", "S2"}});
+  {
+    CDbTable src;
+    ASSERT_NE(src.Open(Path("SRC"), "SRC", false, false, 0), 0);
+    src.GoTo(2);
+    ASSERT_TRUE(src.Delete());
+  }
+  struct Case {
+    bool withDeleted;
+    const char* filter;
+    int added;
+  };
+  const Case cases[] = {{false, "", 1}, {true, "", 2}, {true, "CODE = 'S2'", 1}};
+  long count = 3;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(t_->AppendFrom(Path("SRC"), c.withDeleted, c.filter)) << c.filter;
+    EXPECT_EQ(t_->GetRecCount(), count + c.added);
+    tbl::SetHideDeleted(0);
+    t_->SetOrder(0);
+    t_->GoTo(count + 1);
+    const bool s1 = !c.withDeleted || !*c.filter;
+    EXPECT_EQ(t_->GetFieldString(0), s1 ? "S1" : "S2");
+    EXPECT_EQ(t_->GetFieldString(1), s1 ? "long name he" : "gone");
+    EXPECT_EQ(t_->GetFieldString(2), "");  // QTY N here, C there
+    EXPECT_EQ(t_->IsDeleted(), !s1);
+    tbl::SetHideDeleted(1);
+    count += c.added;
+  }
+  // The shared table went exclusive for the copy and came back shared.
+  EXPECT_TRUE(t_->m_shared);
+  EXPECT_EQ(t_->GetIndexCount(), 1);
+
+  // Esc stops a long copy with false; what was copied stays.
+  std::vector<std::vector<std::string>> many(250, std::vector<std::string>{"x", "0", "M"});
+  MakeTable("MANY.DBF", {{"NAME", "C", 4, 0}, {"QTY", "N", 6, 0}, {"CODE", "C", 6, 0}}, many);
+  ui_->pendingKeys.push_back(plat::kVkEscape);
+  EXPECT_FALSE(t_->AppendFrom(Path("MANY"), false, ""));
+  EXPECT_EQ(t_->GetRecCount(), count + 100);
+  EXPECT_FALSE(t_->AppendFrom(Path("MISSING"), false, ""));
+}
+
+TEST_F(MaintTest, PackReindexAndCreateIndex) {
+  EXPECT_TRUE(t_->Maintain(2));
+  EXPECT_EQ(t_->GetRecCount(), 2);
+  EXPECT_TRUE(t_->m_shared);
+  EXPECT_TRUE(t_->Maintain(1));
+  EXPECT_TRUE(t_->CreateIndex(Path("GOODS_").c_str(), "NAME", true));
+  EXPECT_EQ(t_->GetIndexCount(), 2);
+  EXPECT_EQ(t_->GetOrder(), 2);
+  t_->GoTop();
+  EXPECT_EQ(t_->GetFieldString(1), "apples");
+  t_->Skip();
+  EXPECT_EQ(t_->GetFieldString(1), "plums");
+  EXPECT_FALSE(t_->CreateIndex(Path("BAD").c_str(), "NOSUCH+", false));
+  EXPECT_EQ(t_->GetIndexCount(), 2);
+  // Copies of the set: NAME.NTX and NAME_.NTX for two own indexes.
+  t_->Close();
+  EXPECT_TRUE(CDbTable::CopyTableFiles(Path("GOODS"), 2, Path("COPY"), false));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "COPY_.NTX"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "COPY__.NTX"));
+  EXPECT_FALSE(CDbTable::CopyTableFiles(Path("GOODS"), 3, Path("COPY2"), false));
+}
