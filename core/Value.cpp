@@ -114,7 +114,7 @@ void CValue::MoveFrom(CValue& other) noexcept {
 
 // ---- setting ------------------------------------------------------------------
 
-void CValue::Clear() noexcept {
+void CValue::ClearOwned() noexcept {
   switch (m_type) {
     case VT_CHAR:
     case VT_MEMO:
@@ -232,15 +232,6 @@ void CValue::SetLogical(bool b) {
   t.m_type = VT_LOGICAL;
   t.m_u.word = b ? 1 : 0;
   t.m_len = 1;
-}
-
-void CValue::SetNumber(double d, int width, int decimals) {
-  CValue& t = Deref();
-  t.Clear();
-  t.m_type = VT_NUMBER;
-  t.m_u.num = d;
-  t.m_len = width;
-  t.m_dec = static_cast<std::int16_t>(decimals);
 }
 
 void CValue::SetNumberFormat(int width, int decimals) {
@@ -433,18 +424,6 @@ void CValue::Blank() {
 }
 
 // ---- reading -----------------------------------------------------------------
-
-const CValue& CValue::Deref() const noexcept {
-  const CValue* v = this;
-  while (v->m_type == VT_REF && v->m_u.ref) v = v->m_u.ref;
-  return *v;
-}
-
-CValue& CValue::Deref() noexcept {
-  CValue* v = this;
-  while (v->m_type == VT_REF && v->m_u.ref) v = v->m_u.ref;
-  return *v;
-}
 
 char CValue::TypeLetter() const noexcept {
   switch (Deref().m_type) {

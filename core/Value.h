@@ -89,12 +89,29 @@ class CValue {
   CValue& operator=(CValue&& other) noexcept;
 
   // ---- setting ------------------------------------------------------------
-  void Clear() noexcept;                   // the value itself becomes empty
+  // The value itself becomes empty.
+  void Clear() noexcept {
+    if (OwnsPayload()) {
+      ClearOwned();
+    } else {
+      m_u = Payload{};
+      m_len = 0;
+      m_dec = 0;
+      m_type = VT_EMPTY;
+    }
+  }
   CValue& Assign(const CValue& source);    // deep copy into the final target
   void SetText(const char* text);          // null gives the empty value
   void SetText(std::string_view bytes);
   void SetLogical(bool b);
-  void SetNumber(double d, int width = 0, int decimals = 2);
+  void SetNumber(double d, int width = 0, int decimals = 2) {
+    CValue& t = Deref();
+    t.Clear();
+    t.m_type = VT_NUMBER;
+    t.m_u.num = d;
+    t.m_len = width;
+    t.m_dec = static_cast<std::int16_t>(decimals);
+  }
   void SetCode(const CCodeArray& code);    // code block holding a copy
   void SetDate(int year, int month, int day);  // impossible: blank date
   void SetBlankDate();
@@ -113,8 +130,16 @@ class CValue {
   void SetNumberFormat(int width, int decimals);
 
   // ---- reading ------------------------------------------------------------
-  const CValue& Deref() const noexcept;
-  CValue& Deref() noexcept;
+  const CValue& Deref() const noexcept {
+    const CValue* v = this;
+    while (v->m_type == VT_REF && v->m_u.ref) v = v->m_u.ref;
+    return *v;
+  }
+  CValue& Deref() noexcept {
+    CValue* v = this;
+    while (v->m_type == VT_REF && v->m_u.ref) v = v->m_u.ref;
+    return *v;
+  }
   char TypeLetter() const noexcept;
   bool IsText() const noexcept { return m_type == VT_CHAR || m_type == VT_MEMO; }
   bool IsNumber() const noexcept { return m_type == VT_NUMBER || m_type == VT_NUMBER1; }
@@ -241,6 +266,12 @@ class CValue {
 
  private:
   friend class CValueArray;
+  // Whether the value itself owns memory that Clear must free.
+  bool OwnsPayload() const noexcept {
+    return m_type == VT_CHAR || m_type == VT_MEMO || m_type == VT_BITS || m_type == VT_ARRAY ||
+           m_type == VT_CODE;
+  }
+  void ClearOwned() noexcept;              // Clear of a value that owns memory
   void MoveFrom(CValue& other) noexcept;   // this must be empty
   void AssignRaw(const CValue& src);       // this (itself) empty; src not a reference
   void CopyArray(const CValueArray& from);  // this (itself) empty
