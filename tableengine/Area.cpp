@@ -226,13 +226,11 @@ bool Area::WriteRecord(const char* buf) {
   if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
   bool taken = false;
   if (!LockForWrite(recno_, taken)) return false;
-  // The record as it stands on disk now gives the old keys; when nothing
-  // changed there is nothing to write.
+  // The old keys come from the record as it stands on disk now.
   std::vector<char>& old = oldRec_;
-  bool ok = ReadRaw(recno_, old);
-  bool changed = ok && old != rec;
-  if (changed) ok = dbf_.WriteRecord(recno_, rec.data());
-  for (std::size_t i = 0; changed && ok && i < orders_.size(); ++i) {
+  bool ok = orders_.empty() || ReadRaw(recno_, old);
+  if (ok) ok = dbf_.WriteRecord(recno_, rec.data());
+  for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
     KeyOf(orders_[i], old.data(), oldKey_);
     KeyOf(orders_[i], rec.data(), newKey_);
     if (newKey_ != oldKey_ && !orders_[i].ntx->Replace(oldKey_, newKey_, recno_)) {
