@@ -102,6 +102,15 @@ class CCodeArray {
   // Runs of this array in progress; emptying waits for the outermost one.
   int RunDepth() const noexcept { return m_runDepth; }
 
+  // The owner lets go of a heap array (a code block value that is cleared or
+  // replaced, perhaps by the block itself): deleted now, or by the outermost
+  // run once it has finished with it.
+  static void Dispose(CCodeArray* code) noexcept {
+    if (!code) return;
+    if (code->m_runDepth > 0) code->m_disposed = true;
+    else delete code;
+  }
+
  private:
   friend class CEvaluator;
   void ReplaceItems(std::vector<CCodeItem>&& items) {
@@ -117,5 +126,6 @@ class CCodeArray {
   std::vector<std::vector<CCodeItem>> m_retired;  // replaced while running
   bool m_failed = false;
   bool m_emptyPending = false;
+  bool m_disposed = false;  // let go of while running: deleted when the runs end
   int m_runDepth = 0;
 };

@@ -97,6 +97,8 @@ class CEvaluator {
   bool CompileBlock(std::string_view text, CCodeArray& code) { return Compile(text, code); }
 
   // ---- running (Machine.cpp) -----------------------------------------------------
+  // Code is run through Execute, which also deletes a block let go of
+  // during its own run.
   bool Run(CCodeArray& code);
   bool Execute(CCodeArray& code, CValue* result, int count = 0, CValue* a1 = nullptr,
                CValue* a2 = nullptr, CValue* a3 = nullptr, CValue* a4 = nullptr,

@@ -252,6 +252,9 @@ bool CEvaluator::Execute(CCodeArray& code, CValue* result, int count, CValue* a1
   bool ok = Run(code);
   // The parameters must not keep references to the caller's values.
   for (int i = 0; i < code.GetSize() && IsParamItem(code[i]); ++i) code[i].operand.Clear();
+  // A block whose owner let go of it during the run is deleted by the
+  // outermost run, which is the last to touch it.
+  if (code.m_runDepth == 0 && code.m_disposed) delete &code;
   if (ok && result) CopyInto(*result, m_result);
   return ok;
 }

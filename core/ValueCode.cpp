@@ -12,6 +12,6 @@ CCodeArray* CloneCodeArray(const CCodeArray& code) {
   }
 }
 
-void DeleteCodeArray(CCodeArray* code) noexcept { delete code; }
+void DeleteCodeArray(CCodeArray* code) noexcept { CCodeArray::Dispose(code); }
 
 int CodeArrayCount(const CCodeArray& code) noexcept { return code.GetSize(); }

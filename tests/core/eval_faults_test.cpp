@@ -34,6 +34,17 @@ int Recompile(CEvaluator& ev, CArgList& args, CValue& result) {
   return 0;
 }
 
+// RUNVAR(name): runs the code block held by the variable itself, not a copy.
+int RunVariable(CEvaluator& ev, CArgList& args, CValue& result) {
+  CSymbol* sym = EvalGetVar(EvalFindVar(args[0]->TextView()));
+  CCodeArray* code = sym ? sym->value.CodePtr() : nullptr;
+  if (!code) return 523;
+  CValue r;
+  if (!ev.Execute(*code, &r)) return 523;
+  result.Assign(r);
+  return 0;
+}
+
 CValue MakeArray(std::initializer_list<CValue> items) {
   CValue a;
   a.MakeArray(static_cast<int>(items.size()));
@@ -265,5 +276,32 @@ TEST_F(EvalTest, CompilingIntoTheRunningArrayKeepsTheRunsItems) {
       EXPECT_FALSE(EvalHasCode(block));
     }
     g_block = nullptr;
+  }
+}
+
+TEST_F(EvalTest, ABlockThatReplacesItsOwnVariableRunsToItsEnd) {
+  ev.RegisterFunction("RUNVAR", &RunVariable);
+  struct Case {
+    const char* block;
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"|n| B := 0, 'after ' + 'the store'", "RUNVAR('B')", "after the store"},
+      // Replaced by another block, from a nested run of the same block.
+      {"|n| IF(n = 0, RUNVAR('B'), ''), B := 'x', 'done'", "RUNVAR('B')", "done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    CValue block;
+    ASSERT_GE(ev.SetVar("B", &block), 0);  // known before the block compiles
+    CCodeArray compiled;
+    ASSERT_TRUE(EvalCompile(c.block, compiled));
+    block.SetCode(compiled);
+    ASSERT_GE(ev.SetVar("B", &block), 0);
+    CValue r;
+    ASSERT_TRUE(EvalText(c.text, &r));
+    EXPECT_EQ(r.String(), c.want);
+    EXPECT_EQ(EvalGetVar(EvalFindVar("B"))->value.CodePtr(), nullptr);
   }
 }
