@@ -24,9 +24,7 @@ bool HasCheck(const CCodeArray& code) { return EvalHasCode(code) || EvalHasFaile
 std::string TrimmedRight(std::string_view s) { return std::string(plat::TrimRight(s)); }
 
 std::string ZeroPadded(long long n, int width) {
-  std::string s = std::to_string(n < 0 ? 0 : n);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-  return s;
+  return plat::FormatZeroPadded(static_cast<std::uint32_t>(n < 0 ? 0 : n), width, '0');
 }
 
 }  // namespace
@@ -327,8 +325,10 @@ bool CTreeSource::NewChildKey(std::string_view parentKey, int ordinal, bool make
         const std::string node = t.GetFieldRaw(m_nodeField);
         const std::string prefix = node.substr(0, std::min<std::size_t>(node.size(), static_cast<std::size_t>(prefixLength)));
         const int width = t.FieldLen(m_rowsField);
+        // A counter beyond what the key digits can hold counts as full.
         long long limit = 1;
-        for (int i = 0; i < width && limit < (1LL << 40); ++i) limit *= 10;
+        for (int i = 0; i < width && limit < (1LL << 32); ++i) limit *= 10;
+        limit = std::min(limit, 1LL << 32);
         for (;;) {
           // The counter is read again under the parent's lock and written
           // before the lock goes, so two stations never get the same number.

@@ -170,14 +170,18 @@ TEST_F(ScopeTest, AFailureOnTheSecondBaseGivesTheFirstBack) {
     const char* what;
     const char* validText;  // open condition of base 2, or null
     const char* pathText;   // path expression of base 2, or null
+    bool asks = false;             // question 788 comes (and is answered Yes)
+    bool pathNotCompiled = false;  // the loader marked the path expression failed
   };
   const std::vector<Case> cases{
       {"missing file without templates", nullptr, "|n| IF(n = 0, 'T:\\NONE', '')"},
+      {"missing template files", nullptr, "|n| IF(n = 0, 'T:\\NONE', 'T:\\NOTEMPL\\B')", true},
       {"open condition false", ".F.", nullptr},
       {"open condition not logical", "1", nullptr},
       {"open condition fails", "NOSUCHVAR + 1", nullptr},
       {"empty path", nullptr, "|n| ''"},
       {"path expression fails", nullptr, "|n| NOSUCHVAR + 1"},
+      {"path expression did not compile", nullptr, nullptr, false, true},
   };
   EvalShowErrors(false);
   for (const Case& c : cases) {
@@ -190,6 +194,11 @@ TEST_F(ScopeTest, AFailureOnTheSecondBaseGivesTheFirstBack) {
     if (c.pathText) {
       ASSERT_TRUE(EvalCompile(c.pathText, GetTable(2)->m_pathCode));
     }
+    if (c.pathNotCompiled) {
+      GetTable(2)->m_pathCode.RemoveAll();
+      GetTable(2)->m_pathCode.SetFailed(true);
+    }
+    ui_->messageAnswers.push_back(plat::MsgResult::Yes);  // create, if asked
     CTableUseScope held(3, 1);
     ASSERT_TRUE(held.Open());
     GetTable(3)->Seek("K2");
@@ -204,8 +213,20 @@ TEST_F(ScopeTest, AFailureOnTheSecondBaseGivesTheFirstBack) {
       EXPECT_FALSE(GetTable(2)->IsOpen());
       EXPECT_EQ(Count(3), 1);
       EXPECT_EQ(g_CurBase, 3);
-      EXPECT_TRUE(ui_->messages.empty());  // the scope itself shows nothing
+      // The scope itself shows nothing but the creation question, and a base
+      // with a path expression never falls back to the file dialog.
+      if (c.asks) {
+        ASSERT_FALSE(ui_->messages.empty());
+        EXPECT_EQ(ui_->messages[0].text,
+                  plat::LoadTemplate(kMsgCreateMissing, {"Title B", "T:\\NONE.DBF"}));
+      } else {
+        EXPECT_TRUE(ui_->messages.empty());
+      }
+      EXPECT_TRUE(ui_->fileDialogs.empty());
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "NONE.DBF"));
     }
+    ui_->ClearRecords();
+    ui_->messageAnswers.clear();
     EXPECT_EQ(Code(3), "K2");
     EXPECT_EQ(Count(3), 1);
   }

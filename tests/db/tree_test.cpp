@@ -1,6 +1,10 @@
 // The tree source: walk order and hooks, walks that end on bad data, the
 // climb to the root, new child keys.
 #include "db/TreeSource.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/Literal.h"
 #include "platform/Text.h"
 #include "tests/db/db_fixture.h"
@@ -87,6 +91,20 @@ class TreeCycleTest : public TreeTest {
     extra_ = {{"0202", "0201", "T", "Loop1", "", ""},
               {"0201", "0202", "T", "Loop2", "", ""},
               {"", "", "T", "", "", ""}};
+    TreeTest::SetUp();
+  }
+};
+
+// A group 03 with 150 leaves, more than the counted skip passes between
+// two looks at the keyboard.
+class TreeWideTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    extra_ = {{"", "03", "T", "Three", "03", "0"}};
+    for (int i = 0; i < 150; ++i) {
+      const std::string n = plat::FormatZeroPadded(static_cast<std::uint32_t>(i), 3, '0');
+      extra_.push_back({"03", "03" + n, "F", "Leaf" + n, "01", "0"});
+    }
     TreeTest::SetUp();
   }
 };
@@ -191,6 +209,50 @@ TEST_F(TreeCycleTest, BadDataNeverMakesAWalkOrAClimbLoop) {
   }
 }
 
+TEST_F(TreeWideTest, EscStopsOnlyAWalkWithTheCountedSkip) {
+  for (bool counted : {true, false}) {
+    SCOPED_TRACE(counted);
+    ui_->ClearRecords();
+    ui_->pendingKeys = {plat::kVkEscape};
+    tree_->log.clear();
+    tree_->m_countedSkip = counted;
+    On("02");
+    EXPECT_EQ(tree_->Walk("03"), !counted);
+    const auto visited = std::count(tree_->log.begin(), tree_->log.end(), 'B');
+    EXPECT_EQ(visited, counted ? 100 : 150);
+    EXPECT_EQ(tree_->Node(), "02");
+    EXPECT_EQ(ui_->polledKeys.empty(), !counted);
+  }
+}
+
+TEST_F(TreeCycleTest, DeletingOnBadDataTakesNoMoreThanTheSubtree) {
+  struct Case {
+    long record;
+    const char* deletes;
+  };
+  const std::vector<Case> cases{
+      {8, "D "},  // a blank group is not the parent of the top nodes
+      {6, "D0202 D0201 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    for (long r = 1; r <= 8; ++r) {
+      t_->GoTo(r);
+      t_->Recall();
+    }
+    tree_->deletes.clear();
+    t_->GoTo(c.record);
+    EXPECT_TRUE(tree_->DeleteNode(false, true));
+    EXPECT_EQ(tree_->deletes, c.deletes);
+    int gone = 0;
+    for (long r = 1; r <= 8; ++r) {
+      t_->GoTo(r);
+      gone += t_->IsDeleted() ? 1 : 0;
+    }
+    EXPECT_EQ(gone, static_cast<int>(std::count(c.deletes, c.deletes + std::strlen(c.deletes), 'D')));
+  }
+}
+
 TEST_F(TreeTest, NewChildKeyCountsUnderTheParent) {
   struct Case {
     int rows;             // the parent's counter before
@@ -269,6 +331,7 @@ TEST_F(TreeTest, DeleteNodeTakesTheSubtreeChildrenFirst) {
     const char* deletes;
     bool ok;
     const char* gone;  // the nodes marked deleted afterwards
+    const char* deleteCheck = "";
   };
   using plat::MsgResult;
   const std::vector<Case> cases{
@@ -277,7 +340,13 @@ TEST_F(TreeTest, DeleteNodeTakesTheSubtreeChildrenFirst) {
       {"01", false, MsgResult::Yes, "", "D010101 D0101 D0102 D01 ", true, "0102 010101 0101 "},
       {"0102", true, MsgResult::None, ".T.", "D0102 ", true, "0102 "},
       {"0102", true, MsgResult::No, ".F.", "", false, ""},
+      // The check gets delete now: the descendants go, the node is kept.
+      {"01", false, MsgResult::Yes, "", "D010101 D0101 D0102 D01 ", false, "0102 010101 0101 ",
+       "|now| now"},
+      // A check that cannot run refuses.
+      {"0102", true, MsgResult::None, ".T.", "D0102 ", false, "", "NOSUCHVAR + 1"},
   };
+  EvalShowErrors(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.node) + (c.deleteNow ? " now" : " later"));
     for (long r = 1; r <= 5; ++r) {
@@ -289,6 +358,11 @@ TEST_F(TreeTest, DeleteNodeTakesTheSubtreeChildrenFirst) {
     tree_->m_nodeCondition.RemoveAll();
     if (*c.nodeCondition) {
       ASSERT_TRUE(EvalCompile(c.nodeCondition, tree_->m_nodeCondition));
+    }
+    tree_->m_deleteCheck.RemoveAll();
+    tree_->m_deleteCheck.SetFailed(false);
+    if (*c.deleteCheck) {
+      ASSERT_TRUE(EvalCompile(c.deleteCheck, tree_->m_deleteCheck));
     }
     tree_->deletes.clear();
     On(c.node);
@@ -303,6 +377,7 @@ TEST_F(TreeTest, DeleteNodeTakesTheSubtreeChildrenFirst) {
     }
     EXPECT_EQ(gone, c.gone);
   }
+  EvalShowErrors(true);
 }
 
 TEST_F(TreeTest, SetRootSwitchesBetweenLeafAndGroup) {
