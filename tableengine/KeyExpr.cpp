@@ -507,7 +507,15 @@ Value Eval(const Node& n, std::string_view rec) {
   a.reserve(n.args.size());
   if (n.fn != Fn::kIif)
     for (const auto& arg : n.args) a.push_back(Eval(*arg, rec));
-  auto intArg = [&](std::size_t i, long dflt) { return i < a.size() ? static_cast<long>(std::trunc(NumOf(a[i]))) : dflt; };
+  // Widths and positions from a file made elsewhere: clamped, so that no
+  // number converts out of range and no width allocates without bound (a
+  // key is never longer than a page can hold).
+  auto intArg = [&](std::size_t i, long dflt) {
+    if (i >= a.size()) return dflt;
+    double d = std::trunc(NumOf(a[i]));
+    if (std::isnan(d)) return 0L;
+    return static_cast<long>(std::clamp(d, -4096.0, 4096.0));
+  };
   switch (n.fn) {
     case Fn::kSubstr: {
       std::string s = TextOf(a[0]);

@@ -65,6 +65,8 @@ TEST(KeyExpr, EvaluatesEachFunction) {
       {"DT", "20240305", 'D', 8},
       {"SUM", ",9987.49", 'N', 8},
       {"(CODE)+[x]", "0042x", 'C', 5},
+      // Numbers beyond any width, as a file made elsewhere might hold, are clamped.
+      {"LEFT(NAME,999999999999999)", "ab  cd    ", 'C', 10},
   };
   for (const Case& c : cases) {
     tbl::KeyExpr e;
