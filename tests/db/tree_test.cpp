@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "platform/Literal.h"
 #include "platform/Text.h"
@@ -417,4 +418,45 @@ TEST_F(TreeListTest, WithoutACounterTheKeyIsTheNextNodeNumber) {
   EXPECT_TRUE(tree.NewChildKey("", 5, true, 2));
   t->GoTo(3);
   EXPECT_EQ(t->GetFieldRawByName("NODE"), "0003");
+}
+
+TEST_F(TreeListTest, ChildKeysFromTwoProcessesNeverRepeat) {
+  MakeTable("TWO.DBF",
+            {{"UP_NODE", "C", 5, 0}, {"NODE", "C", 5, 0}, {"ROOT", "L", 1, 0},
+             {"N_NAME", "C", 4, 0}, {"ROWS", "N", 3, 0}},
+            {{"", "01", "T", "top", "0"}});
+  MakeIndex(Path("TWO.DBF"), "TWO.NTX", "NODE");
+  constexpr int kEach = 40;
+  // A parent locked by the other process asks whether to retry: always.
+  ui_->messageAnswers.assign(100000, plat::MsgResult::Yes);
+  auto worker = [&]() {
+    CDbTable t;
+    if (!t.Open(Path("TWO"), "TWO", true, false, 1)) return 2;
+    CTreeSource tree(&t);
+    if (!tree.BindFields()) return 3;
+    for (int i = 0; i < kEach; ++i) {
+      if (!t.AppendBlank()) return 4;
+      if (!tree.NewChildKey("01", i, true, 2)) return 5;
+      if (!t.Commit(true)) return 6;
+    }
+    t.Close();
+    return 0;
+  };
+  // Forked before anything is opened here.
+  pid_t child = Fork(worker);
+  EXPECT_EQ(worker(), 0);
+  EXPECT_EQ(Join(child), 0);
+  CDbTable t;
+  ASSERT_NE(t.Open(Path("TWO"), "TWO", true, false, 1), 0);
+  std::set<std::string> keys;
+  for (t.GoTop(); !t.IsEof(); t.Skip()) {
+    if (t.GetFieldRawByName("UP_NODE") != "01   ") {
+      EXPECT_EQ(t.GetFieldIntByName("ROWS"), 2 * kEach);
+      continue;
+    }
+    EXPECT_TRUE(keys.insert(t.GetFieldRawByName("NODE")).second) << t.GetFieldRawByName("NODE");
+  }
+  EXPECT_EQ(keys.size(), static_cast<std::size_t>(2 * kEach));
+  t.Close();
+  ui_->messageAnswers.clear();
 }
