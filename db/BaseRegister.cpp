@@ -80,8 +80,8 @@ void CBsReg::Close() {
 bool CBsReg::OpenBsReg(bool* anyOpen) {
   if (m_open) return true;
   const std::string base = SystemFolder("Sys_Dir") + "BSREG";
-  const std::string dbf = dbi::WithExtension(base, "DBF");
-  const std::string ntx = dbi::WithExtension(base, "NTX");
+  const std::string dbf = ReplaceFileName(base, "DBF");
+  const std::string ntx = ReplaceFileName(base, "NTX");
   QuietErrors quiet;
   if (!FileExists(dbf)) {
     CValue s = BsRegStructure();

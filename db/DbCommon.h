@@ -3,17 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Files.h"
-#include "platform/StringTable.h"
-
 namespace dbi {
-
-// The string-table text of id.
-inline std::string Text(int id) { return plat::LoadString(id); }
-// path with its extension replaced by (or given) ext, e.g. "DBF".
-inline std::string WithExtension(std::string_view path, std::string_view ext) {
-  return ReplaceFileName(path, ext);
-}
 
 // A path as the layer keeps it: upper case, except a Linux absolute path,
 // which is matched exactly on disk.

@@ -27,7 +27,7 @@ bool CDbTable::Restructure(CValue* structure) {
   const std::string dbf = m_state.path;
   const std::string base = StripExtension(dbf);
   const std::vector<std::string> indexes = m_state.indexNames;
-  std::vector<std::string> finals = {dbi::WithExtension(base, "DBF"), dbi::WithExtension(base, "DBT")};
+  std::vector<std::string> finals = {ReplaceFileName(base, "DBF"), ReplaceFileName(base, "DBT")};
   finals.insert(finals.end(), indexes.begin(), indexes.end());
   if (!dbi::NoBackups(finals)) {
     RestoreState(true);
@@ -147,7 +147,7 @@ bool CDbTable::AppendFrom(std::string_view sourcePath, bool withDeleted,
 bool CDbTable::CreateIndex(const char* file, const char* keyExpression, bool lockFile) {
   if (!Select() || !file || !keyExpression) return false;
   if (lockFile && !Lock(false)) return false;
-  const std::string ntx = dbi::WithExtension(file, "NTX");
+  const std::string ntx = ReplaceFileName(file, "NTX");
   // The engine takes the key in the OEM code page unless it translates itself.
   const std::string key = tbl::Translate() ? std::string(keyExpression) : plat::AnsiToOem(keyExpression);
   const std::vector<std::string> kept = m_indexes.names;
@@ -172,8 +172,8 @@ bool CDbTable::CopyTableFiles(std::string_view fromBase, int ownIndexCount,
     if (move) dbi::RemoveFile(from);
     return true;
   };
-  if (!one(dbi::WithExtension(fromBase, "DBF"), dbi::WithExtension(toBase, "DBF"), true)) return false;
-  if (!one(dbi::WithExtension(fromBase, "DBT"), dbi::WithExtension(toBase, "DBT"), false)) return false;
+  if (!one(ReplaceFileName(fromBase, "DBF"), ReplaceFileName(toBase, "DBF"), true)) return false;
+  if (!one(ReplaceFileName(fromBase, "DBT"), ReplaceFileName(toBase, "DBT"), false)) return false;
   for (int n = 0; n < ownIndexCount; ++n) {
     const std::string tail = std::string(static_cast<std::size_t>(n), '_') + ".NTX";
     if (!one(std::string(fromBase) + tail, std::string(toBase) + tail, true)) return false;

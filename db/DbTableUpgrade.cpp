@@ -96,7 +96,7 @@ bool CDbTable::CopyFiles(std::string_view toBase, bool noRecord) {
 bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, CBsUpd* updateRegister,
                             CUpgradeProgress* progress) {
   const std::string tmpl = GetFilePath(1);
-  if (tmpl.empty() || !FileExists(dbi::WithExtension(tmpl, "DBF"))) return true;
+  if (tmpl.empty() || !FileExists(ReplaceFileName(tmpl, "DBF"))) return true;
   const std::string oldPath = GetFilePath(2);
   if (oldPath.empty()) return true;
   std::string pattern = oldPath + ".DBF";

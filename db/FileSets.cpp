@@ -33,7 +33,7 @@ std::string BackupName(std::string_view file) { return WithSuffix(file, "$$B"); 
 std::vector<std::string> ExistingSet(std::string_view base, const std::vector<std::string>& indexes) {
   std::vector<std::string> files;
   for (const char* ext : {"DBF", "DBT"}) {
-    std::string f = WithExtension(base, ext);
+    std::string f = ReplaceFileName(base, ext);
     if (FileExists(f)) files.push_back(std::move(f));
   }
   for (const std::string& n : indexes)

@@ -6,9 +6,7 @@
 bool CTblHandler::OnAppend(bool, CValue*, CValue*) { return true; }
 
 bool CTblHandler::DeleteRecord(CValue*, CValue*, CValue*) {
-  // The table's delete belongs to the appending and deleting operations;
-  // until a handler overrides this, nothing is deleted.
-  return false;
+  return m_pTable && m_pTable->Delete();
 }
 
 bool CTblHandler::GetRawFields(std::vector<std::string>*) { return false; }

@@ -26,6 +26,8 @@ class CTblHandler {
   // After the append check; false makes the table delete the new record.
   virtual bool OnAppend(bool fromCurrent, CValue* argument, CValue* values);
   virtual bool CanDelete() { return true; }
+  // Deletes the table's current record through its Delete; the arguments
+  // are not used.
   virtual bool DeleteRecord(CValue* a1, CValue* a2, CValue* a3);
   // True with the names of fields that are copied without code-page conversion.
   virtual bool GetRawFields(std::vector<std::string>* names);

@@ -90,17 +90,17 @@ bool CBsUpd::Create(bool network, bool takeOver) {
   CDbTable& reg = network ? m_net : m_work;
   const std::string& folder = network ? m_netFolder : m_workFolder;
   const std::string base = folder + "BSUPD";
-  if (!FileExists(dbi::WithExtension(base, "DBF"))) {
+  if (!FileExists(ReplaceFileName(base, "DBF"))) {
     CValue s = RegisterStructure();
     if (!CreateTable(base, &s, false)) return false;
     if (!reg.Open(base, reg.m_alias, false, false, 0)) return false;
-    const std::string ntx = dbi::WithExtension(base, "NTX");
+    const std::string ntx = ReplaceFileName(base, "NTX");
     if (!reg.CreateIndex(ntx.c_str(), "BS_ID+BS_NAME", false)) {
       reg.Close();
       return false;
     }
     const std::string old = SystemFolder("Sys_Dir") + "BSUPD";
-    if (takeOver && FileExists(dbi::WithExtension(old, "DBF"))) {
+    if (takeOver && FileExists(ReplaceFileName(old, "DBF"))) {
       CDbTable bsold;
       if (bsold.Open(old, "BSOLD", true, true, 0)) {
         const std::string lowFolder = plat::LowerAnsi(folder);

@@ -141,6 +141,14 @@ TEST_F(AppendTest, DeleteAndRecallUnderTheDeleteCheck) {
   t_->GoTo(2);
   t_->GoTo(1);
   EXPECT_FALSE(t_->IsDeleted());
+  // The handler's own delete goes through the table's, checks included.
+  h->m_pTable = t_;
+  h->acceptDelete = false;
+  EXPECT_FALSE(h->DeleteRecord(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(t_->IsDeleted());
+  h->acceptDelete = true;
+  EXPECT_TRUE(h->DeleteRecord(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(t_->IsDeleted());
 }
 
 TEST_F(AppendTest, ScanByKeyStopsAtTheFirstOtherKeyAndRestores) {
