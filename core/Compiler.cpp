@@ -166,6 +166,8 @@ bool CEvaluator::Compile(std::string_view text, CCodeArray& code) {
     m_result.Clear();
     m_buf.clear();
     m_params.clear();
+    // A check that does not compile is a failed check, never "no check".
+    code.m_failed = true;
     if (m_showErrors) EvalShowError(ex.m_number, m_detail.c_str());
     return false;
   }

@@ -215,6 +215,15 @@ TEST_F(EvalTest, AFailedCheckStaysFailed) {
   EXPECT_FALSE(EvalCode(quiet, nullptr));
   EXPECT_TRUE(EvalHasCode(quiet));
   EXPECT_FALSE(EvalHasFailed(quiet));
+  // A check that does not compile is failed too; a comment or an empty text
+  // is no check, and a new compile clears the mark.
+  CCodeArray bad;
+  EXPECT_FALSE(EvalCompile("(1 > 0", bad));
+  EXPECT_TRUE(EvalHasFailed(bad));
+  EXPECT_TRUE(EvalCompile("", bad));
+  EXPECT_FALSE(EvalHasFailed(bad));
+  EXPECT_FALSE(EvalCompile("* comment", bad));
+  EXPECT_FALSE(EvalHasFailed(bad));
 }
 
 TEST_F(EvalTest, AMalformedInnerRunNeverReachesTheOuterValues) {
