@@ -210,6 +210,9 @@ class CDbTable {
   // The new file set is built beside the old one and switched in by renames.
   bool Restructure(CValue* structure);
   bool AppendFrom(std::string_view sourcePath, bool withDeleted, std::string_view filterText);
+  // From a source already open (a restructure or upgrade holds its old file
+  // exclusively, so no other station writes to it meanwhile).
+  bool AppendFrom(CDbTable& source, bool withDeleted, std::string_view filterText);
   bool CreateIndex(const char* file, const char* keyExpression, bool lockFile);
   // Base paths without extension: the DBF, the DBT when there is one and the
   // own index files NAME.NTX, NAME_.NTX, ...

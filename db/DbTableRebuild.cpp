@@ -29,7 +29,10 @@ bool CDbTable::Restructure(CValue* structure) {
   const std::vector<std::string> indexes = m_state.indexNames;
   std::vector<std::string> finals = {ReplaceFileName(base, "DBF"), ReplaceFileName(base, "DBT")};
   finals.insert(finals.end(), indexes.begin(), indexes.end());
-  if (!dbi::NoBackups(finals)) {
+  // The old file is held exclusively while the new set is made: another
+  // station's write to it meanwhile would be missing from the copy.
+  CDbTable old;
+  if (!dbi::NoBackups(finals) || !old.Open(dbf, "TEMPSRC", false, false, 0)) {
     RestoreState(true);
     return false;
   }
@@ -37,6 +40,7 @@ bool CDbTable::Restructure(CValue* structure) {
   // Until the switch the old set is only read: any failure leaves it whole.
   auto fail = [&] {
     if (m_open) Close();
+    old.Close();
     tbl::SetHideDeleted(1);
     dbi::RemoveWorkFiles(finals);
     RestoreState(true);
@@ -47,7 +51,7 @@ bool CDbTable::Restructure(CValue* structure) {
   CValue& s = structure->Deref();
   if (dbi::StepFails() || !CreateTable(workDbf, &s, false)) return fail();
   if (dbi::StepFails() || !Open(workDbf, m_alias, false, false, 0)) return fail();
-  if (dbi::StepFails() || !AppendFrom(dbf, true, "")) return fail();
+  if (dbi::StepFails() || !AppendFrom(old, true, "")) return fail();
   if (!indexes.empty()) {
     std::vector<std::string> work;
     for (const std::string& n : indexes) {
@@ -61,6 +65,9 @@ bool CDbTable::Restructure(CValue* structure) {
   std::vector<std::string> made = {finals[0]};
   if (FileExists(dbi::WorkName(finals[1]))) made.push_back(finals[1]);
   made.insert(made.end(), indexes.begin(), indexes.end());
+  // A file still open here cannot be renamed; a station that opens it after
+  // this close makes the switch fail, so the old set stays.
+  old.Close();
   if (!dbi::SwitchSets(dbi::ExistingSet(base, indexes), made)) return fail();
   RestoreState(false);
   return m_open;
@@ -68,6 +75,14 @@ bool CDbTable::Restructure(CValue* structure) {
 
 bool CDbTable::AppendFrom(std::string_view sourcePath, bool withDeleted,
                           std::string_view filterText) {
+  CDbTable src;
+  if (!src.Open(sourcePath, "TEMPSRC", true, true, 0)) return false;
+  const bool ok = AppendFrom(src, withDeleted, filterText);
+  src.Close();
+  return ok;
+}
+
+bool CDbTable::AppendFrom(CDbTable& src, bool withDeleted, std::string_view filterText) {
   bool switched = false;
   if (!SetExclusive(true, &switched) || !Select()) return false;
   std::vector<std::string> names;
@@ -76,66 +91,60 @@ bool CDbTable::AppendFrom(std::string_view sourcePath, bool withDeleted,
   tbl::GoBottom();
   bool ok = true;
   {
-    CDbTable src;
-    if (!src.Open(sourcePath, "TEMPSRC", true, true, 0)) {
-      ok = false;
-    } else {
-      g_pTable0 = &src;
-      if (withDeleted) tbl::SetHideDeleted(0);
-      std::vector<std::string> raw;
-      if (m_pHandler && m_pHandler->GetRawFields(&raw)) {
-        for (const std::string& name : raw)
-          if (int i = src.FieldIndex(name); i >= 0) src.m_fields[static_cast<std::size_t>(i)].raw = true;
-        src.m_fieldConversion = true;
-        src.Select();
-        tbl::SetTranslate(0);
-        src.ReadRecord(false);
-      }
-      ok = src.SetFilter(filterText);
-      // Fields match by name and type; any other field of this table stays blank.
-      std::vector<std::pair<int, int>> matches;
-      for (std::size_t t = 0; t < m_fields.size(); ++t)
-        for (std::size_t f = 0; f < src.m_fields.size(); ++f)
-          if (src.m_fields[f].type == m_fields[t].type &&
-              plat::EqualNoCaseAnsi(src.m_fields[f].name, m_fields[t].name)) {
-            matches.emplace_back(static_cast<int>(t), static_cast<int>(f));
-            break;
-          }
-      int counter = 0;
-      if (ok && !matches.empty()) src.GoTop(false);
-      while (ok && !matches.empty() && !src.IsEof()) {
-        Select();
-        if (Repeatable([] { return tbl::AppendBlank(); }) != -1) {
-          ok = false;
+    g_pTable0 = &src;
+    if (withDeleted) tbl::SetHideDeleted(0);
+    std::vector<std::string> raw;
+    if (m_pHandler && m_pHandler->GetRawFields(&raw)) {
+      for (const std::string& name : raw)
+        if (int i = src.FieldIndex(name); i >= 0) src.m_fields[static_cast<std::size_t>(i)].raw = true;
+      src.m_fieldConversion = true;
+      src.Select();
+      tbl::SetTranslate(0);
+      src.ReadRecord(false);
+    }
+    ok = src.SetFilter(filterText);
+    // Fields match by name and type; any other field of this table stays blank.
+    std::vector<std::pair<int, int>> matches;
+    for (std::size_t t = 0; t < m_fields.size(); ++t)
+      for (std::size_t f = 0; f < src.m_fields.size(); ++f)
+        if (src.m_fields[f].type == m_fields[t].type &&
+            plat::EqualNoCaseAnsi(src.m_fields[f].name, m_fields[t].name)) {
+          matches.emplace_back(static_cast<int>(t), static_cast<int>(f));
           break;
         }
-        ReadRecord(false);
-        for (const auto& [t, f] : matches) {
-          const CDbField& to = m_fields[static_cast<std::size_t>(t)];
-          const CDbField& from = src.m_fields[static_cast<std::size_t>(f)];
-          // Texts and fields of the same form are copied as they stand, so a
-          // blank stays blank; the rest goes through the value.
-          if (to.type == 'C' || (to.type != 'M' && to.len == from.len && to.decimals == from.decimals)) {
-            SetFieldText(t, src.GetFieldRaw(f));
-          } else {
-            CValue v = src.GetFieldValue(f);
-            if (!SetFieldValue(t, &v)) ok = false;
-          }
-        }
-        if (!Commit(false)) ok = false;
-        if (ok && withDeleted && src.IsDeleted() && Select()) {
-          if (tbl::Delete())
-            m_buffer[0] = '*';
-          else
-            ok = false;
-        }
-        if (!ok) break;
-        if (!src.SkipWithBreak(&counter, false)) ok = false;
+    int counter = 0;
+    if (ok && !matches.empty()) src.GoTop(false);
+    while (ok && !matches.empty() && !src.IsEof()) {
+      Select();
+      if (Repeatable([] { return tbl::AppendBlank(); }) != -1) {
+        ok = false;
+        break;
       }
-      if (withDeleted) tbl::SetHideDeleted(1);
-      g_pTable0 = nullptr;
-      src.Close();
+      ReadRecord(false);
+      for (const auto& [t, f] : matches) {
+        const CDbField& to = m_fields[static_cast<std::size_t>(t)];
+        const CDbField& from = src.m_fields[static_cast<std::size_t>(f)];
+        // Texts and fields of the same form are copied as they stand, so a
+        // blank stays blank; the rest goes through the value.
+        if (to.type == 'C' || (to.type != 'M' && to.len == from.len && to.decimals == from.decimals)) {
+          SetFieldText(t, src.GetFieldRaw(f));
+        } else {
+          CValue v = src.GetFieldValue(f);
+          if (!SetFieldValue(t, &v)) ok = false;
+        }
+      }
+      if (!Commit(false)) ok = false;
+      if (ok && withDeleted && src.IsDeleted() && Select()) {
+        if (tbl::Delete())
+          m_buffer[0] = '*';
+        else
+          ok = false;
+      }
+      if (!ok) break;
+      if (!src.SkipWithBreak(&counter, false)) ok = false;
     }
+    if (withDeleted) tbl::SetHideDeleted(1);
+    g_pTable0 = nullptr;
   }
   Select();
   ReopenIndexes(names, &order);

@@ -122,6 +122,10 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
     if (!CNumCmp(oldVersion).IsLess(version) && e->GetLogical(CBsUpd::kOk)) continue;
 
     const std::string oldBase = StripExtension(file);
+    // The old file is held exclusively while it is converted: another
+    // station's write to it meanwhile would be missing from the new set.
+    CDbTable old;
+    if (!old.Open(file, "TEMPSRC", false, false, 0)) return false;
     // The converted set is made under tmp$ in the work folder, then copied
     // beside the old set under work names and switched in by renames: the
     // two folders may lie on different file systems.
@@ -153,7 +157,7 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
           Lend(const Lend&) = delete;
           Lend& operator=(const Lend&) = delete;
         } lend(t, m_pHandler);
-        if (ok) ok = t.AppendFrom(file, false, filter);
+        if (ok) ok = t.AppendFrom(old, false, filter);
       }
       if (ok && GetDbUpgradeHooks().upgradeTable)
         ok = GetDbUpgradeHooks().upgradeTable(&t, m_tableNumber, version, oldVersion);
@@ -171,10 +175,13 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
         made.push_back(finals[i]);
       }
       if (ok) {
-        std::vector<std::string> old;
+        std::vector<std::string> replaced;
         for (const std::string& f : finals)
-          if (FileExists(f)) old.push_back(f);
-        ok = dbi::SwitchSets(old, made);
+          if (FileExists(f)) replaced.push_back(f);
+        // An open file cannot be renamed: a station that opens it after this
+        // close makes the switch fail.
+        old.Close();
+        ok = dbi::SwitchSets(replaced, made);
       }
       if (!ok) dbi::RemoveWorkFiles(finals);
     }

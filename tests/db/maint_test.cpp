@@ -5,6 +5,7 @@
 #include <map>
 
 #include "db/FileSets.h"
+#include "db/UpdateRegisters.h"
 #include "platform/Ui.h"
 #include "tests/db/db_fixture.h"
 
@@ -105,6 +106,36 @@ TEST_F(MaintTest, RestructureFailingAtAnyStepLeavesTheOldSet) {
   EXPECT_EQ(t_->GetFieldCount(), 4);
 }
 
+namespace {
+// Stands for another station that opens the base while a restructure copies
+// it and appends a record.
+class IntruderHandler : public CTblHandler {
+ public:
+  explicit IntruderHandler(std::string path) : path_(std::move(path)) {}
+  bool GetRawFields(std::vector<std::string>*) override {
+    CDbTable other;
+    if (other.Open(path_, "OTHER", true, false, 0) && other.AppendBlank()) {
+      other.SetFieldText(0, "LATE");
+      wrote = other.Commit(true);
+    }
+    return false;
+  }
+  bool wrote = false;
+
+ private:
+  std::string path_;
+};
+}  // namespace
+
+TEST_F(MaintTest, RestructureLosesNoWriteOfAnotherStation) {
+  auto* h = new IntruderHandler(Path("GOODS"));
+  t_->m_pHandler = h;
+  CValue s = NewStructure();
+  ASSERT_TRUE(t_->Restructure(&s));
+  EXPECT_FALSE(h->wrote);
+  EXPECT_EQ(t_->GetRecCount(), 3);
+}
+
 TEST_F(MaintTest, AppendFromMatchesNameAndTypeAndStopsOnEsc) {
   // Source: QTY of another type, NAME in other case, a deleted record.
   MakeTable("SRC.DBF", {{"name", "C", 20, 0}, {"QTY", "C", 6, 0}, {"CODE", "C", 6, 0}},
@@ -169,4 +200,98 @@ TEST_F(MaintTest, PackReindexAndCreateIndex) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "COPY_.NTX"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "COPY__.NTX"));
   EXPECT_FALSE(CDbTable::CopyTableFiles(Path("GOODS"), 3, Path("COPY2"), false));
+}
+
+namespace {
+int g_upgradeRuns = 0;
+bool g_upgradeAgrees = true;
+// Whether another station could open the old file while it was converted.
+bool g_oldOpenedMeanwhile = false;
+
+bool HasWorkFile(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.find("$$") != std::string::npos || name.rfind("tmp$", 0) == 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
+TEST_F(MaintTest, UpgradeFilesSwitchesTheConvertedSetInOrKeepsTheOld) {
+  for (const char* d : {"NET/2004", "WORK", "TEMPL", "SYS"}) std::filesystem::create_directories(dir_ / d);
+  g_pEvaluator->SetVarText("Sys_Dir", "T:\\SYS\\");
+  g_pEvaluator->SetVarText("Net_Dir", "T:\\NET\\");
+  g_pEvaluator->SetVarText("Work_Dir", "T:\\WORK\\");
+  MakeTable("TEMPL\\ACC.DBF", {{"CODE", "C", 4, 0}, {"QTY", "N", 5, 0}, {"NOTE", "C", 3, 0}}, {{"TPL", "1", "t"}});
+  MakeIndex(Path("TEMPL\\ACC.DBF"), "TEMPL\\ACC.NTX", "CODE");
+  MakeTable("NET\\2004\\ACC.DBF", {{"CODE", "C", 4, 0}, {"QTY", "N", 3, 0}}, {{"B", "2"}, {"A", "7"}});
+  MakeIndex(Path("NET\\2004\\ACC.DBF"), "NET\\2004\\ACC.NTX", "CODE");
+  CDbTable* t = GetTable(2);
+  t->m_tableNumber = 2;
+  t->m_alias = "ACC";
+  t->m_ownIndexCount = 1;
+  ASSERT_TRUE(EvalCompile("|n| IF(n = 1, 'T:\\TEMPL\\ACC', 'T:\\NET\\2004\\ACC')", t->m_pathCode));
+  CDbUpgradeHooks hooks;
+  hooks.upgradeTable = [](CDbTable*, int, double, double) {
+    ++g_upgradeRuns;
+    CDbTable other;
+    g_oldOpenedMeanwhile = other.Open("T:\\NET\\2004\\ACC", "OTHER", true, false, 0) != 0;
+    return g_upgradeAgrees;
+  };
+  SetDbUpgradeHooks(hooks);
+  const std::filesystem::path oldDir = dir_ / "NET" / "2004";
+  const auto before = Snapshot(oldDir);
+  CBsUpd upd;
+  ASSERT_TRUE(upd.Open(false));
+  auto entry = [&] { return upd.GetEntry(t, "T:\\NET\\2004\\ACC", 0, false); };
+
+  // Interrupted at each step of the copy beside the old set and of the
+  // switch, refused by the application's upgrade, or the old file held by
+  // another station: the old set stays byte for byte and the entry not OK.
+  struct Case {
+    int failStep;
+    bool agrees;
+    bool held;
+  };
+  const Case cases[] = {{1, true, false}, {2, true, false}, {3, true, false}, {4, true, false},
+                        {5, true, false}, {6, true, false}, {0, false, false}, {0, true, true}};
+  for (const Case& c : cases) {
+    g_upgradeAgrees = c.agrees;
+    CDbTable holder;
+    if (c.held) {
+      ASSERT_NE(holder.Open(Path("NET\\2004\\ACC"), "HOLDER", true, false, 0), 0);
+    }
+    dbi::g_failStep = c.failStep;
+    EXPECT_FALSE(t->UpgradeFiles(2, nullptr, 2, &upd, nullptr)) << c.failStep;
+    dbi::g_failStep = 0;
+    holder.Close();
+    EXPECT_EQ(Snapshot(oldDir), before) << c.failStep;
+    EXPECT_FALSE(HasWorkFile(dir_)) << c.failStep;
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_FALSE(entry()->GetLogical(CBsUpd::kOk)) << c.failStep;
+  }
+
+  // Success: the converted set holds the old records the filter accepts
+  // (mode 2 drops the template's own), under a rebuilt index.
+  g_upgradeAgrees = true;
+  g_upgradeRuns = 0;
+  std::string filter = "  CODE = 'A'  ";
+  ASSERT_TRUE(t->UpgradeFiles(2, &filter, 2, &upd, nullptr));
+  EXPECT_EQ(g_upgradeRuns, 1);
+  EXPECT_FALSE(g_oldOpenedMeanwhile);
+  EXPECT_FALSE(HasWorkFile(dir_));
+  EXPECT_DOUBLE_EQ(entry()->GetFieldDouble(CBsUpd::kLastVer), 2);
+  EXPECT_TRUE(entry()->GetLogical(CBsUpd::kOk));
+  {
+    CDbTable acc;
+    ASSERT_NE(acc.Open(Path("NET\\2004\\ACC"), "ACCNEW", true, false, 1), 0);
+    EXPECT_EQ(acc.GetFieldCount(), 3);
+    EXPECT_EQ(acc.GetRecCount(), 1);
+    ASSERT_TRUE(acc.Seek("A"));
+    EXPECT_EQ(acc.GetFieldInt(1), 7);
+  }
+  // Up to date now: a second run leaves the file alone.
+  ASSERT_TRUE(t->UpgradeFiles(2, nullptr, 2, &upd, nullptr));
+  EXPECT_EQ(g_upgradeRuns, 1);
+  SetDbUpgradeHooks(CDbUpgradeHooks());
 }
