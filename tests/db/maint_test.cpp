@@ -178,6 +178,11 @@ TEST_F(MaintTest, AppendFromMatchesNameAndTypeAndStopsOnEsc) {
   EXPECT_FALSE(t_->AppendFrom(Path("MANY"), false, ""));
   EXPECT_EQ(t_->GetRecCount(), count + 100);
   EXPECT_FALSE(t_->AppendFrom(Path("MISSING"), false, ""));
+  // A source cut off half-way through its records adds nothing.
+  const auto size = std::filesystem::file_size(dir_ / "MANY.DBF");
+  std::filesystem::resize_file(dir_ / "MANY.DBF", size / 2);
+  EXPECT_FALSE(t_->AppendFrom(Path("MANY"), false, ""));
+  EXPECT_EQ(t_->GetRecCount(), count + 100);
 }
 
 TEST_F(MaintTest, PackReindexAndCreateIndex) {

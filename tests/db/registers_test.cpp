@@ -116,3 +116,37 @@ TEST_F(RegistersTest, UpdateEntriesByFolder) {
   EXPECT_FALSE(upd.GetEntry(shared, "T:\\NET\\2004\\ACC", 0, false)->GetLogical(CBsUpd::kOk));
   EXPECT_TRUE(upd.GetEntry(local, "T:\\WORK\\LOCAL", 0, false)->GetLogical(CBsUpd::kOk));
 }
+
+TEST_F(RegistersTest, TakeOverOfItsFolderAndCopiesRecordedUpToDate) {
+  std::filesystem::create_directories(dir_ / "TEMPL");
+  MakeTable("SYS\\BSUPD.DBF",
+            {{"BS_ID", "C", 2, 0}, {"BS_NAME", "C", 255, 0}, {"LAST_VER", "N", 5, 2}, {"OK", "L", 1, 0}},
+            {{"01", "T:\\NET\\2004\\ACC.DBF", " 1.50", "T"}, {"03", "t:\\other\\x.dbf", " 2.00", "T"}});
+  MakeTable("TEMPL\\ACC.DBF", {{"CODE", "C", 4, 0}}, {{"T"}});
+  CDbTable* t = GetTable(1);
+  t->m_version = 3;
+  ASSERT_TRUE(EvalCompile("|n| IF(n = 1, 'T:\\TEMPL\\ACC', 'T:\\NET\\2004\\ACC')", t->m_pathCode));
+  {
+    // A new register takes over only the rows under its own folder.
+    CBsUpd upd;
+    ASSERT_TRUE(upd.Open(true));
+    EXPECT_EQ(upd.m_net.GetRecCount(), 1);
+    EXPECT_EQ(upd.m_work.GetRecCount(), 0);
+    CDbTable* e = upd.GetEntry(t, "T:\\NET\\2004\\ACC", 0, false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetRecCount(), 1);
+    EXPECT_DOUBLE_EQ(e->GetFieldDouble(CBsUpd::kLastVer), 1.5);
+    upd.ClearOk(true);
+    EXPECT_FALSE(upd.GetEntry(t, "T:\\NET\\2004\\ACC", 0, false)->GetLogical(CBsUpd::kOk));
+  }
+  // Copying the template over the file records the base's version as up to
+  // date, although the row was there already.
+  ASSERT_TRUE(t->CopyFiles("T:\\NET\\2004\\ACC", false));
+  CBsUpd upd;
+  ASSERT_TRUE(upd.Open(false));
+  CDbTable* e = upd.GetEntry(t, "T:\\NET\\2004\\ACC", 0, false);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetRecCount(), 1);
+  EXPECT_DOUBLE_EQ(e->GetFieldDouble(CBsUpd::kLastVer), 3);
+  EXPECT_TRUE(e->GetLogical(CBsUpd::kOk));
+}
