@@ -553,6 +553,12 @@ void CEvaluator::CompileIndex(int incDec, bool& consumed) {
   }
   NeedOperands(since, 1, "[");
   NextToken(false);
+  CompileLoadOrStore(&CEvaluator::OpLoadElement, true, incDec, consumed);
+}
+
+// After the reference to an element or a field: a postfix ++ or --, then an
+// assignment to it or else the load of its value.
+void CEvaluator::CompileLoadOrStore(COpHandler load, bool toElement, int incDec, bool& consumed) {
   int code = incDec;
   if (incDec) consumed = true;
   if (m_tokKind == 1 && (m_token == "++" || m_token == "--")) {
@@ -565,10 +571,10 @@ void CEvaluator::CompileIndex(int incDec, bool& consumed) {
     m_depth += 2;
   }
   if (aop != 27) {
-    Emit(&CEvaluator::OpLoadElement, code);
+    Emit(load, code);
     --m_depth;
   }
-  if (aop) CompileAssignment(aop, true, 2);
+  if (aop) CompileAssignment(aop, toElement, 2);
 }
 
 void CEvaluator::CompileAliased(int incDec, bool& consumed) {
@@ -607,22 +613,7 @@ void CEvaluator::CompileName(int incDec, bool& consumed) {
     EmitValue(&CEvaluator::OpPushRef, std::move(name), 513);
     m_depth += 2;
     NextToken(false);
-    int code = incDec;
-    if (incDec) consumed = true;
-    if (m_tokKind == 1 && (m_token == "++" || m_token == "--")) {
-      code = m_token == "++" ? 32 : 33;
-      NextToken(false);
-    }
-    int aop = m_tokKind == 1 ? AssignOpCode(m_token) : 0;
-    if (aop && aop != 27) {
-      Emit(&CEvaluator::OpDup, 1);
-      m_depth += 2;
-    }
-    if (aop != 27) {
-      Emit(&CEvaluator::OpLoadField, code);
-      --m_depth;
-    }
-    if (aop) CompileAssignment(aop, false, 2);
+    CompileLoadOrStore(&CEvaluator::OpLoadField, false, incDec, consumed);
     if (m_tokKind == 1) return;
   }
   if (m_tokKind == 3) {
