@@ -3,8 +3,6 @@
 // left bases open.
 #include "db/BaseRegister.h"
 
-#include <cstdio>
-
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "db/DbCommon.h"
@@ -21,32 +19,6 @@ CBsReg* g_pBsReg = nullptr;
 
 namespace {
 constexpr int kBsRegNumber = 250;
-
-std::string TwoDigits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-CValue BsRegStructure() {
-  CValue s;
-  s.MakeArray(0);
-  const struct {
-    const char* name;
-    const char* type;
-    int width;
-  } fields[] = {{"BS_ID", "C", 2}, {"BS_OPEN", "L", 1}, {"BS_NAME", "C", 255}};
-  for (const auto& f : fields) {
-    CValue e;
-    e.MakeArray(4);
-    *e.ArrayItem(0) = CValue(f.name);
-    *e.ArrayItem(1) = CValue(f.type);
-    *e.ArrayItem(2) = CValue(f.width);
-    *e.ArrayItem(3) = CValue(0);
-    s.ArrayAdd(e);
-  }
-  return s;
-}
 
 // Error boxes stay away while the register is opened: a register that cannot
 // be used must not stop the start-up.
@@ -84,7 +56,7 @@ bool CBsReg::OpenBsReg(bool* anyOpen) {
   const std::string ntx = ReplaceFileName(base, "NTX");
   QuietErrors quiet;
   if (!FileExists(dbf)) {
-    CValue s = BsRegStructure();
+    CValue s = dbi::MakeStructure({{"BS_ID", "C", 2, 0}, {"BS_OPEN", "L", 1, 0}, {"BS_NAME", "C", 255, 0}});
     if (!CreateTable(base, &s, false)) return false;
   }
   if (!FileExists(ntx)) {
@@ -129,7 +101,7 @@ std::vector<int> CBsReg::OpenBases() {
 void CBsReg::SetOpen(CDbTable* table) {
   if (!table || table == this) return;
   if (!OpenBsReg(nullptr)) return;
-  const std::string key = TwoDigits(table->GetTableNumber());
+  const std::string key = dbi::TwoDigits(table->GetTableNumber());
   if (!Seek(key, false, tbl::kSeekExact)) {
     if (!AppendBlank()) return;
     SetFieldText(m_idField, key);

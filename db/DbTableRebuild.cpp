@@ -12,20 +12,11 @@
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
-namespace {
-std::string StripExtension(const std::string& file) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file;
-  return file.substr(0, dot);
-}
-}  // namespace
-
 bool CDbTable::Restructure(CValue* structure) {
   if (!structure || !m_open || m_readOnly) return false;
   if (!SaveState(true)) return false;
   const std::string dbf = m_state.path;
-  const std::string base = StripExtension(dbf);
+  const std::string base = dbi::StripExtension(dbf);
   const std::vector<std::string> indexes = m_state.indexNames;
   std::vector<std::string> finals = {ReplaceFileName(base, "DBF"), ReplaceFileName(base, "DBT")};
   finals.insert(finals.end(), indexes.begin(), indexes.end());
@@ -93,15 +84,7 @@ bool CDbTable::AppendFrom(CDbTable& src, bool withDeleted, std::string_view filt
   {
     g_pTable0 = &src;
     if (withDeleted) tbl::SetHideDeleted(0);
-    std::vector<std::string> raw;
-    if (m_pHandler && m_pHandler->GetRawFields(&raw)) {
-      for (const std::string& name : raw)
-        if (int i = src.FieldIndex(name); i >= 0) src.m_fields[static_cast<std::size_t>(i)].raw = true;
-      src.m_fieldConversion = true;
-      src.Select();
-      tbl::SetTranslate(0);
-      src.ReadRecord(false);
-    }
+    dbi::MarkRawFields(m_pHandler, src);
     ok = src.SetFilter(filterText);
     // Fields match by name and type; any other field of this table stays blank.
     std::vector<std::pair<int, int>> matches;

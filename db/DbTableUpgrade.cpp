@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string StripExtension(const std::string& file) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file;
-  return file.substr(0, dot);
-}
 
 // * and ? over CP1251 names, without regard to case.
 bool WildMatch(std::string_view name, std::string_view pattern) {
@@ -121,7 +115,7 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
     const double oldVersion = e->GetFieldDouble(CBsUpd::kLastVer);
     if (!CNumCmp(oldVersion).IsLess(version) && e->GetLogical(CBsUpd::kOk)) continue;
 
-    const std::string oldBase = StripExtension(file);
+    const std::string oldBase = dbi::StripExtension(file);
     // The old file is held exclusively while it is converted: another
     // station's write to it meanwhile would be missing from the new set.
     CDbTable old;
@@ -137,15 +131,7 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
         RemoveSet(temp, m_ownIndexCount);
         return false;
       }
-      std::vector<std::string> raw;
-      if (m_pHandler && m_pHandler->GetRawFields(&raw)) {
-        for (const std::string& name : raw)
-          if (int i = t.FieldIndex(name); i >= 0) t.m_fields[static_cast<std::size_t>(i)].raw = true;
-        t.m_fieldConversion = true;
-        t.Select();
-        tbl::SetTranslate(0);
-        t.ReadRecord(false);
-      }
+      dbi::MarkRawFields(m_pHandler, t);
       if (mode == 2) ok = t.Zap();
       {
         // The handler is only lent: it goes back on every path, so the

@@ -17,12 +17,10 @@ bool StepFails() { return g_failStep > 0 && --g_failStep == 0; }
 
 namespace {
 std::string WithSuffix(std::string_view file, std::string_view suffix) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) dot = file.size();
-  std::string out(file.substr(0, dot));
+  std::string out = StripExtension(file);
+  const std::size_t stem = out.size();
   out += suffix;
-  out += file.substr(dot);
+  out += file.substr(stem);
   return out;
 }
 }  // namespace

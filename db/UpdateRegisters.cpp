@@ -3,8 +3,6 @@
 // data files.
 #include "db/UpdateRegisters.h"
 
-#include <cstdio>
-
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "db/DbCommon.h"
@@ -15,33 +13,6 @@ bool g_DbUpdatingBases = false;
 
 namespace {
 CDbUpgradeHooks g_hooks;
-
-std::string TwoDigits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-CValue RegisterStructure() {
-  CValue s;
-  s.MakeArray(0);
-  const struct {
-    const char* name;
-    const char* type;
-    int width;
-    int decimals;
-  } fields[] = {{"BS_ID", "C", 2, 0}, {"BS_NAME", "C", 255, 0}, {"LAST_VER", "N", 5, 2}, {"OK", "L", 1, 0}};
-  for (const auto& f : fields) {
-    CValue e;
-    e.MakeArray(4);
-    *e.ArrayItem(0) = CValue(f.name);
-    *e.ArrayItem(1) = CValue(f.type);
-    *e.ArrayItem(2) = CValue(f.width);
-    *e.ArrayItem(3) = CValue(f.decimals);
-    s.ArrayAdd(e);
-  }
-  return s;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return !prefix.empty() && text.size() >= prefix.size() &&
@@ -91,7 +62,8 @@ bool CBsUpd::Create(bool network, bool takeOver) {
   const std::string& folder = network ? m_netFolder : m_workFolder;
   const std::string base = folder + "BSUPD";
   if (!FileExists(ReplaceFileName(base, "DBF"))) {
-    CValue s = RegisterStructure();
+    CValue s = dbi::MakeStructure(
+        {{"BS_ID", "C", 2, 0}, {"BS_NAME", "C", 255, 0}, {"LAST_VER", "N", 5, 2}, {"OK", "L", 1, 0}});
     if (!CreateTable(base, &s, false)) return false;
     if (!reg.Open(base, reg.m_alias, false, false, 0)) return false;
     const std::string ntx = ReplaceFileName(base, "NTX");
@@ -144,10 +116,10 @@ CDbTable* CBsUpd::GetEntry(CDbTable* table, std::string_view basePath, double ve
   m_pCurrent = &reg;
   if (!reg.IsOpen() && !Create(network, false)) return nullptr;
   const std::string name = EntryName(network, basePath);
-  const std::string key = TwoDigits(table->GetTableNumber()) + name;
+  const std::string key = dbi::TwoDigits(table->GetTableNumber()) + name;
   if (reg.Seek(key, false, tbl::kSeekExact)) return &reg;
   if (!reg.AppendBlank()) return nullptr;
-  reg.SetFieldText(kBsId, TwoDigits(table->GetTableNumber()));
+  reg.SetFieldText(kBsId, dbi::TwoDigits(table->GetTableNumber()));
   reg.SetFieldText(kBsName, name);
   reg.SetFieldDouble(kLastVer, version);
   reg.SetFieldInt(kOk, ok ? 1 : 0);
