@@ -306,27 +306,19 @@ bool Area::GoTo(std::uint32_t n) {
   return LandOn(n);
 }
 
-bool Area::GoTop() {
-  Count();
-  bof_ = false;
-  cur_.Reset();
-  if (order_ > 0) return OrderEdge(true);
-  for (std::uint32_t r = 1; r <= dbf_.Count(); ++r) {
-    bool hidden;
-    if (!Hidden(r, hidden)) return false;
-    if (!hidden) return LandOn(r);
-  }
-  SetEof();
-  bof_ = true;
-  return true;
-}
+bool Area::GoTop() { return GoEdge(true); }
 
-bool Area::GoBottom() {
-  Count();
+bool Area::GoBottom() { return GoEdge(false); }
+
+// The first (top) or last visible record in the current order; an empty or
+// all-hidden table stands at the end with BOF set.
+bool Area::GoEdge(bool top) {
+  const std::uint32_t count = Count();
   bof_ = false;
   cur_.Reset();
-  if (order_ > 0) return OrderEdge(false);
-  for (std::uint32_t r = dbf_.Count(); r >= 1; --r) {
+  if (order_ > 0) return OrderEdge(top);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t r = top ? i + 1 : count - i;
     bool hidden;
     if (!Hidden(r, hidden)) return false;
     if (!hidden) return LandOn(r);

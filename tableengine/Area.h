@@ -103,6 +103,7 @@ class Area {
 
   // Ordered navigation (current order).
   bool OrderEdge(bool top);
+  bool GoEdge(bool top);
   bool OrderSkip(long n);
   bool Refind(Order& o);
 
