@@ -95,6 +95,16 @@ TEST_F(MaintTest, RestructureFailingAtAnyStepLeavesTheOldSet) {
     t_->Close();
     EXPECT_EQ(Snapshot(dir_), before) << step;
   }
+  // A number that no longer fits its narrowed field fails the restructure
+  // with the message naming the field, never a stored row of nines.
+  ASSERT_NE(t_->Open(Path("GOODS"), "GOODS", true, false, 1), 0);
+  ui_->ClearRecords();
+  CValue narrow = Structure({{"CODE", "C", 6, 0}, {"QTY", "N", 1, 0}});
+  EXPECT_FALSE(t_->Restructure(&narrow));
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(t_->GetFieldCount(), 4);
+  t_->Close();
+  EXPECT_EQ(Snapshot(dir_), before);
   // A backup left by an earlier switch is reported and kept.
   std::filesystem::copy_file(dir_ / "GOODS.DBF", dir_ / "GOODS$$B.DBF");
   ASSERT_NE(t_->Open(Path("GOODS"), "GOODS", true, false, 1), 0);
@@ -298,5 +308,25 @@ TEST_F(MaintTest, UpgradeFilesSwitchesTheConvertedSetInOrKeepsTheOld) {
   // Up to date now: a second run leaves the file alone.
   ASSERT_TRUE(t->UpgradeFiles(2, nullptr, 2, &upd, nullptr));
   EXPECT_EQ(g_upgradeRuns, 1);
+
+  // No file matches: a refusing hook means nothing to do; one that names
+  // the file gets it converted under the entry of the pattern it was asked.
+  t->m_pathCode.RemoveAll();
+  ASSERT_TRUE(EvalCompile("|n| IF(n = 1, 'T:\\TEMPL\\ACC', 'T:\\NET\\2004\\OLD')", t->m_pathCode));
+  using MissingHook = bool (*)(std::string*, int, double);
+  const MissingHook refuse = [](std::string*, int, double) { return false; };
+  const MissingHook names = [](std::string* pattern, int, double) {
+    *pattern = "T:\\NET\\2004\\ACC.DBF";
+    return true;
+  };
+  for (bool agrees : {false, true}) {
+    hooks.missingBaseFile = agrees ? names : refuse;
+    SetDbUpgradeHooks(hooks);
+    ASSERT_TRUE(t->UpgradeFiles(3, nullptr, 2, &upd, nullptr));
+    EXPECT_EQ(g_upgradeRuns, agrees ? 2 : 1);
+  }
+  CDbTable* asked = upd.GetEntry(t, "T:\\NET\\2004\\OLD", 0, false);
+  EXPECT_DOUBLE_EQ(asked->GetFieldDouble(CBsUpd::kLastVer), 3);
+  EXPECT_DOUBLE_EQ(entry()->GetFieldDouble(CBsUpd::kLastVer), 2);
   SetDbUpgradeHooks(CDbUpgradeHooks());
 }
