@@ -123,7 +123,10 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
     // The converted set is made under tmp$ in the work folder, then copied
     // beside the old set under work names and switched in by renames: the
     // two folders may lie on different file systems.
-    if (!CopyFiles(temp, true)) return false;
+    if (!CopyFiles(temp, true)) {
+      RemoveSet(temp, m_ownIndexCount);
+      return false;
+    }
     bool ok = true;
     if (mode > 0) {
       CDbTable t;
