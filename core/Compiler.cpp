@@ -514,19 +514,7 @@ void CEvaluator::CompileVariable(int incDec, bool& consumed) {
   if (m_tokKind == 1 && m_token == "[") {
     CompileIndex(incDec, consumed);
   } else {
-    int code = incDec;
-    if (incDec) consumed = true;
-    if (m_tokKind == 1 && (m_token == "++" || m_token == "--")) {
-      code = m_token == "++" ? 32 : 33;
-      NextToken(false);
-    }
-    int aop = m_tokKind == 1 ? AssignOpCode(m_token) : 0;
-    if (aop && aop != 27) {
-      Emit(&CEvaluator::OpDup, 0);
-      ++m_depth;
-    }
-    if (aop != 27) Emit(&CEvaluator::OpLoadRef, code);
-    if (aop) CompileAssignment(aop, false, 1);
+    CompileLoadOrStore(&CEvaluator::OpLoadRef, false, 1, incDec, consumed);
   }
   if (m_tokKind != 1) {
     bool dummy = false;
@@ -553,12 +541,14 @@ void CEvaluator::CompileIndex(int incDec, bool& consumed) {
   }
   NeedOperands(since, 1, "[");
   NextToken(false);
-  CompileLoadOrStore(&CEvaluator::OpLoadElement, true, incDec, consumed);
+  CompileLoadOrStore(&CEvaluator::OpLoadElement, true, 2, incDec, consumed);
 }
 
-// After the reference to an element or a field: a postfix ++ or --, then an
-// assignment to it or else the load of its value.
-void CEvaluator::CompileLoadOrStore(COpHandler load, bool toElement, int incDec, bool& consumed) {
+// After the reference to a variable (one slot), an element or a field (two
+// slots): a postfix ++ or --, then an assignment to it or else the load of
+// its value.
+void CEvaluator::CompileLoadOrStore(COpHandler load, bool toElement, int slots, int incDec,
+                                    bool& consumed) {
   int code = incDec;
   if (incDec) consumed = true;
   if (m_tokKind == 1 && (m_token == "++" || m_token == "--")) {
@@ -567,14 +557,14 @@ void CEvaluator::CompileLoadOrStore(COpHandler load, bool toElement, int incDec,
   }
   int aop = m_tokKind == 1 ? AssignOpCode(m_token) : 0;
   if (aop && aop != 27) {
-    Emit(&CEvaluator::OpDup, 1);
-    m_depth += 2;
+    Emit(&CEvaluator::OpDup, slots - 1);
+    m_depth += slots;
   }
   if (aop != 27) {
     Emit(load, code);
-    --m_depth;
+    m_depth -= slots - 1;
   }
-  if (aop) CompileAssignment(aop, toElement, 2);
+  if (aop) CompileAssignment(aop, toElement, slots);
 }
 
 void CEvaluator::CompileAliased(int incDec, bool& consumed) {
@@ -613,7 +603,7 @@ void CEvaluator::CompileName(int incDec, bool& consumed) {
     EmitValue(&CEvaluator::OpPushRef, std::move(name), 513);
     m_depth += 2;
     NextToken(false);
-    CompileLoadOrStore(&CEvaluator::OpLoadField, false, incDec, consumed);
+    CompileLoadOrStore(&CEvaluator::OpLoadField, false, 2, incDec, consumed);
     if (m_tokKind == 1) return;
   }
   if (m_tokKind == 3) {

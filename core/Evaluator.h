@@ -169,7 +169,7 @@ class CEvaluator {
   void CompileIndex(int incDec, bool& consumed);
   void CompileAliased(int incDec, bool& consumed);
   void CompileName(int incDec, bool& consumed);
-  void CompileLoadOrStore(COpHandler load, bool toElement, int incDec, bool& consumed);
+  void CompileLoadOrStore(COpHandler load, bool toElement, int slots, int incDec, bool& consumed);
   void CompileArguments(int& ifState, int& argCount);
   void CompilePrimary();
   int Emit(COpHandler handler, int opcode);
