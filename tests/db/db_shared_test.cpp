@@ -28,6 +28,15 @@ class DbSharedTest : public DbTest {
     SetDbAppHooks({});
     DbTest::TearDown();
   }
+  // Opens S once its index was spoiled while it was closed, with no boxes
+  // recorded yet.
+  void OpenWithSpoiledIndex(CDbTable& t) {
+    ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+    SpoilIndex();
+    t.Close();
+    ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+    ui_->ClearRecords();
+  }
   // Spoils the index behind the engine's back (another program, a crash).
   void SpoilIndex() {
     std::fstream f(dir_ / "S.NTX", std::ios::in | std::ios::out | std::ios::binary);
@@ -103,11 +112,7 @@ TEST_F(DbSharedTest, CallbackAsksByCode) {
 
 TEST_F(DbSharedTest, DamagedIndexIsRebuiltAndTheSeekRepeated) {
   CDbTable& t = *GetTable(1);
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  SpoilIndex();
-  t.Close();
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  ui_->ClearRecords();
+  ASSERT_NO_FATAL_FAILURE(OpenWithSpoiledIndex(t));
   EXPECT_TRUE(t.Seek("b"));
   EXPECT_EQ(t.GetFieldString(0), "b");
   EXPECT_TRUE(ui_->choices.empty());
@@ -119,11 +124,7 @@ TEST_F(DbSharedTest, DamagedIndexIsRebuiltAndTheSeekRepeated) {
 
 TEST_F(DbSharedTest, AWriteThatMetADamagedIndexIsNotRepeated) {
   CDbTable& t = *GetTable(1);
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  SpoilIndex();
-  t.Close();
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  ui_->ClearRecords();
+  ASSERT_NO_FATAL_FAILURE(OpenWithSpoiledIndex(t));
   t.GoTo(1);
   t.SetFieldText(0, "c");
   EXPECT_TRUE(t.Commit());  // the record was written before the index failed
@@ -149,11 +150,7 @@ TEST_F(DbSharedTest, RebuildThatFailsShowsTheError) {
   });
   ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
   CDbTable& t = *GetTable(1);
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  SpoilIndex();
-  t.Close();
-  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
-  ui_->ClearRecords();
+  ASSERT_NO_FATAL_FAILURE(OpenWithSpoiledIndex(t));
   ui_->messageAnswers.push_back(plat::MsgResult::No);  // the busy file: do not retry
   ui_->choiceAnswers.push_back(1);
   t.Seek("b");
