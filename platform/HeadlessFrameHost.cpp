@@ -1,0 +1,191 @@
+#include "platform/HeadlessFrameHost.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace {
+
+IFrameHost* g_host = nullptr;
+
+HeadlessFrameHost& DefaultHost() {
+  static HeadlessFrameHost host;
+  return host;
+}
+
+std::string OnOff(bool on) { return on ? "1" : "0"; }
+
+}  // namespace
+
+IFrameHost& FrameHost() { return g_host ? *g_host : DefaultHost(); }
+
+IFrameHost* SetFrameHost(IFrameHost* host) {
+  IFrameHost* previous = g_host;
+  g_host = host;
+  return previous;
+}
+
+const HeadlessFrameHost::Frame* HeadlessFrameHost::Find(FrameHandle frame) const {
+  auto it = std::find_if(frames_.begin(), frames_.end(),
+                         [frame](const Frame& f) { return f.handle == frame; });
+  return it == frames_.end() ? nullptr : &*it;
+}
+
+HeadlessFrameHost::Frame* HeadlessFrameHost::FindMutable(FrameHandle frame) {
+  return const_cast<Frame*>(Find(frame));
+}
+
+FrameHandle HeadlessFrameHost::FrameOf(int window) const {
+  for (const Frame& f : frames_)
+    if (f.window == window) return f.handle;
+  return 0;
+}
+
+std::string HeadlessFrameHost::Name(FrameHandle frame) const {
+  const Frame* f = Find(frame);
+  return f ? std::to_string(f->window) : "gone";
+}
+
+FrameHandle HeadlessFrameHost::CreateFrame(IFrameClient& client, int window, int kind,
+                                           const Rect& rect, bool captionBar) {
+  std::string line = "create " + std::to_string(window) + " kind=" + std::to_string(kind) + " " +
+                     std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                     std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
+                     " caption=" + OnOff(captionBar);
+  if (failNextCreate) {
+    failNextCreate = false;
+    Record(line + " failed");
+    return 0;
+  }
+  Record(line);
+  Frame f;
+  f.handle = next_++;
+  f.client = &client;
+  f.window = window;
+  f.kind = kind;
+  f.rect = rect;
+  f.captionBar = captionBar;
+  frames_.push_back(f);
+  activeFrame = f.handle;
+  return f.handle;
+}
+
+void HeadlessFrameHost::CloseFrame(FrameHandle frame) {
+  Frame* f = FindMutable(frame);
+  if (!f || f->closing) return;
+  f->closing = true;
+  Record("close " + std::to_string(f->window));
+  IFrameClient* client = f->client;
+  client->OnFrameClose();
+  // The client may have made or closed frames meanwhile: find it again.
+  frames_.erase(std::remove_if(frames_.begin(), frames_.end(),
+                               [frame](const Frame& g) { return g.handle == frame; }),
+                frames_.end());
+  if (activeFrame == frame) activeFrame = 0;
+}
+
+void HeadlessFrameHost::PostCommand(FrameHandle frame, int command) {
+  Record("post " + Name(frame) + " " + std::to_string(command));
+  if (frame != 0) posted_.emplace_back(frame, command);
+}
+
+void HeadlessFrameHost::SendCommand(FrameHandle frame, int command) {
+  Record("send " + Name(frame) + " " + std::to_string(command));
+  if (Frame* f = FindMutable(frame)) f->client->OnFrameCommand(command);
+}
+
+void HeadlessFrameHost::ActivateFrame(FrameHandle frame) {
+  Record("activate " + Name(frame));
+  if (Find(frame)) activeFrame = frame;
+}
+
+int HeadlessFrameHost::EnableFrames(int keepWindow, bool enable) {
+  Record("enable but " + std::to_string(keepWindow) + " " + OnOff(enable));
+  int last = 0;
+  for (Frame& f : frames_) {
+    if (f.window == keepWindow) continue;
+    f.enabled = enable;
+    last = f.window;
+  }
+  return last;
+}
+
+void HeadlessFrameHost::SetCaption(FrameHandle frame, std::string_view text) {
+  Record("caption " + Name(frame) + " " + std::string(text));
+  if (Frame* f = FindMutable(frame)) f->caption = std::string(text);
+}
+
+void HeadlessFrameHost::Restyle(FrameHandle frame, bool captionBar) {
+  Record("restyle " + Name(frame) + " caption=" + OnOff(captionBar));
+  if (Frame* f = FindMutable(frame)) f->captionBar = captionBar;
+}
+
+void HeadlessFrameHost::FitToWindow(FrameHandle frame) { Record("fit " + Name(frame)); }
+
+void HeadlessFrameHost::PostMainCommand(int command) {
+  Record("main post " + std::to_string(command));
+  posted_.emplace_back(0, command);
+}
+
+void HeadlessFrameHost::SetStatusText(std::string_view text) {
+  Record("status " + std::string(text));
+  statusText = std::string(text);
+}
+
+void HeadlessFrameHost::ShowIdleMessage() { Record("idle message"); }
+
+void HeadlessFrameHost::EnableCloseItem(bool enable) {
+  Record("close item " + OnOff(enable));
+  closeItemEnabled = enable;
+}
+
+void HeadlessFrameHost::BeginWaitCursor() {
+  Record("wait begin");
+  ++waitDepth;
+}
+
+void HeadlessFrameHost::EndWaitCursor() {
+  Record("wait end");
+  if (waitDepth > 0) --waitDepth;
+}
+
+int HeadlessFrameHost::DeliverPosted() {
+  int delivered = 0;
+  while (!posted_.empty()) {
+    auto [frame, command] = posted_.front();
+    posted_.pop_front();
+    IFrameClient* client = nullptr;
+    if (frame == 0) {
+      client = mainClient;
+    } else if (const Frame* f = Find(frame)) {
+      client = f->client;
+    }
+    if (!client) continue;
+    ++delivered;
+    client->OnFrameCommand(command);
+  }
+  return delivered;
+}
+
+void HeadlessFrameHost::RunModalLoop(FrameHandle frame, const bool& running) {
+  const std::string name = Name(frame);
+  Record("modal " + name);
+  while (running) {
+    DeliverPosted();
+    if (!running) break;
+    if (!modalSteps.empty()) {
+      std::function<void()> step = std::move(modalSteps.front());
+      modalSteps.pop_front();
+      step();
+      continue;
+    }
+    const Frame* f = Find(frame);
+    if (!f || f->closing) break;  // nothing left that could end the run
+    CloseFrame(frame);
+  }
+  Record("modal end " + name);
+}
+
+ScopedHeadlessFrameHost::ScopedHeadlessFrameHost() : previous_(SetFrameHost(&host_)) {}
+ScopedHeadlessFrameHost::~ScopedHeadlessFrameHost() { SetFrameHost(previous_); }
+
+}  // namespace plat
