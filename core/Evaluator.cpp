@@ -1,6 +1,7 @@
 // CEvaluator: construction, the symbol table and registration.
 #include "core/Evaluator.h"
 
+#include "core/SysVars.h"
 #include "platform/CodePage.h"
 
 CEvaluator* g_pEvaluator = nullptr;
@@ -62,9 +63,8 @@ CEvaluator::~CEvaluator() {
 bool CEvaluator::ReleaseTables() { return m_useScope ? m_useScope->Release() : true; }
 
 void CEvaluator::RegisterBuiltins() {
-  CValue empty;
-  SetVar("NIL", &empty);
-  m_isBusyIndex = SetVarNumber("IsBusy", 0);
+  EnterSystemVariables(*this);
+  m_isBusyIndex = SysVarIndex(SysVar::IsBusy);
 }
 
 int CEvaluator::SysValue(CArgList& args, CValue& result) {

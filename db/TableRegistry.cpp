@@ -42,6 +42,16 @@ void SetTableCount(int count) {
   }
 }
 
+bool ResetTables(int count) {
+  auto& tables = Registry();
+  for (const auto& t : tables)
+    if (t && t->IsOpen()) return false;
+  if (count < 0) count = 0;
+  if (static_cast<int>(tables.size()) > count) tables.resize(static_cast<std::size_t>(count));
+  SetTableCount(count);
+  return true;
+}
+
 CDbTable* GetTable(int number) {
   auto& tables = Registry();
   if (number < 0 || number >= static_cast<int>(tables.size())) return nullptr;

@@ -32,6 +32,11 @@ std::vector<std::unique_ptr<CDbTable>>& GetTableArray();
 // Grows (never shrinks below) the registry to count tables; new tables get
 // their base numbers.
 void SetTableCount(int count);
+// Sets the registry to exactly count tables: those beyond it are destroyed
+// with their handlers and tree sources, missing ones are made closed and
+// empty. Refused (false, nothing changed) while any base is open, since an
+// open base may be pointed at; the register of bases loads before that.
+bool ResetTables(int count);
 // Null for a number below 0 or not below the registry size; for 0 the
 // substitute table while one is set.
 CDbTable* GetTable(int number);
