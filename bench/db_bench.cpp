@@ -1,6 +1,8 @@
 // A full scan with a compiled filter on a numeric and a text field, and
 // 100,000 seeks by key with a field read, through CDbTable and, for
-// comparison, straight on the engine with the same compiled filter.
+// comparison, straight on the engine with the same compiled filter; appends
+// through CDbTable with field puts and a commit per record, exclusive (1M)
+// and shared (20,000). Each reports its ratio to the machine's baselines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/MachineBaseline.h"
 #include "core/Evaluator.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
@@ -17,13 +20,10 @@ namespace {
 constexpr int kRecords = 1000000;
 constexpr int kSeeks = 100000;
 
-struct Fixture {
-  std::filesystem::path dir;
-  CEvaluator ev;
-  Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("db_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    plat::SetDriveRoot('B', dir.string());
+constexpr std::size_t kTableBytes = 32 * 4 + 2 + 31 * static_cast<std::size_t>(kRecords);
+
+// The bench's structure: CODE C 8, AMT N 10.2, NAME C 12.
+CValue Structure() {
     CValue s;
     s.MakeArray(0);
     for (auto [name, type, width, dec] :
@@ -36,6 +36,17 @@ struct Fixture {
       *e.ArrayItem(3) = CValue(dec);
       s.ArrayAdd(e);
     }
+    return s;
+}
+
+struct Fixture {
+  std::filesystem::path dir;
+  CEvaluator ev;
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("db_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    plat::SetDriveRoot('B', dir.string());
+    const CValue s = Structure();
     CreateTable("B:\\SCAN", &s, false);
     tbl::Open("B:\\SCAN.DBF", "SCAN", 2);
     char rec[64];
@@ -56,6 +67,39 @@ Fixture& F() {
   return f;
 }
 
+const bench::Baseline& Base() { return bench::MachineBaseline(F().dir.string(), kTableBytes); }
+
+void BM_BaselineWrite(benchmark::State& st) { bench::BaselineWrite(st, F().dir.string(), kTableBytes); }
+BENCHMARK(BM_BaselineWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_BaselineSort(benchmark::State& st) { bench::BaselineSort(st); }
+BENCHMARK(BM_BaselineSort)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Appends with three field puts and a commit each: 1M exclusive (arg 2),
+// 20,000 shared (arg 0).
+void BM_AppendThroughTable(benchmark::State& state) {
+  F();
+  const bool shared = state.range(0) == 0;
+  const int n = shared ? 20000 : kRecords;
+  const CValue s = Structure();
+  CDbTable& t = *GetTable(1);
+  bench::Ratio ratio(state, Base());
+  for (auto _ : state) {
+    CreateTable("B:\\APPEND", &s, false);
+    t.Open("B:\\APPEND", "APPEND", shared, false, 0);
+    char code[16];
+    for (int i = 1; i <= n; ++i) {
+      t.AppendBlank();
+      std::snprintf(code, sizeof code, "%08d", i);
+      t.SetFieldText(0, code);
+      t.SetFieldDouble(1, (i % 1000) * 1.0);
+      t.SetFieldText(2, i % 3 ? "ALPHA" : "BETA");
+      t.Commit();
+    }
+    t.Close();
+  }
+}
+BENCHMARK(BM_AppendThroughTable)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 const char* kFilter = "AMT > 500 .AND. NAME = 'ALPHA'";
 
 void BM_ScanThroughTable(benchmark::State& state) {
@@ -63,6 +107,7 @@ void BM_ScanThroughTable(benchmark::State& state) {
   CDbTable& t = *GetTable(1);
   t.Open("B:\\SCAN", "SCAN", true, false, 0);
   t.SetFilter(kFilter);
+  bench::Ratio ratio(state, Base());
   for (auto _ : state) {
     long n = 0;
     for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) ++n;
@@ -81,6 +126,7 @@ void BM_ScanEngineDirect(benchmark::State& state) {
   CCodeArray code;
   g_CurBase = 1;
   EvalCompile(kFilter, code);
+  bench::Ratio ratio(state, Base());
   for (auto _ : state) {
     long n = 0;
     tbl::Select(t.GetWorkArea());
@@ -103,6 +149,7 @@ void BM_SeekThroughTable(benchmark::State& state) {
   t.Open("B:\\SCAN", "SCAN", true, false, 0);
   t.AddIndex("B:\\SCAN", true);
   char key[16];
+  bench::Ratio ratio(state, Base());
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < kSeeks; ++i) {
@@ -122,6 +169,7 @@ void BM_SeekEngineDirect(benchmark::State& state) {
   tbl::SetOrder(1);
   std::string rec(static_cast<std::size_t>(tbl::RecordLength()), ' ');
   char key[16];
+  bench::Ratio ratio(state, Base());
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < kSeeks; ++i) {

@@ -1,6 +1,7 @@
 // The table engine on 1,000,000 records of (C 20, N 12.2, D): appending,
 // building an index on a 28-byte key, random seeks, a skip through all in
 // index order; on an exclusive area (mode 2) and a shared one (mode 0).
+// Each reports its ratio to the machine's baselines (MachineBaseline.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bench/MachineBaseline.h"
 #include "tableengine/Engine.h"
 
 namespace {
@@ -23,6 +25,14 @@ std::string Folder() {
   }();
   return dir;
 }
+
+// The table's bytes: header, records and end mark.
+constexpr std::size_t kTableBytes = 32 * 4 + 2 + 41 * kRecords;
+
+const bench::Baseline& Base() { return bench::MachineBaseline(Folder(), kTableBytes); }
+
+void BM_BaselineWrite(benchmark::State& st) { bench::BaselineWrite(st, Folder(), kTableBytes); }
+void BM_BaselineSort(benchmark::State& st) { bench::BaselineSort(st); }
 
 std::string Table(int mode) { return Folder() + (mode == 2 ? "/EXCL.DBF" : "/SHAR.DBF"); }
 std::string Index(int mode) { return Folder() + (mode == 2 ? "/EXCL.NTX" : "/SHAR.NTX"); }
@@ -50,6 +60,7 @@ void Fill(long i, std::string& rec) {
 
 void BM_Append(benchmark::State& st) {
   const int mode = static_cast<int>(st.range(0));
+  bench::Ratio ratio(st, Base());
   for (auto _ : st) {
     tbl::CreateBegin(Table(mode), "B", 1, 3);
     tbl::CreateField("NAME", "C", 20, 0);
@@ -72,6 +83,7 @@ void BM_Append(benchmark::State& st) {
 void BM_BuildIndex(benchmark::State& st) {
   const int mode = static_cast<int>(st.range(0));
   tbl::Open(Table(mode), "B", mode);
+  bench::Ratio ratio(st, Base());
   for (auto _ : st) tbl::CreateIndex(Index(mode), "NAME+DTOS(DAT)");
   tbl::Close();
 }
@@ -83,6 +95,7 @@ void BM_Seek(benchmark::State& st) {
   std::mt19937 rng(1);
   char key[21];
   long found = 0;
+  bench::Ratio ratio(st, Base());
   for (auto _ : st) {
     for (int i = 0; i < 100000; ++i) {
       Name(static_cast<long>(rng() % kRecords), key);
@@ -98,6 +111,7 @@ void BM_SkipAll(benchmark::State& st) {
   tbl::Open(Table(mode), "B", mode);
   tbl::OpenIndex(Index(mode));
   long n = 0;
+  bench::Ratio ratio(st, Base());
   for (auto _ : st) {
     n = 0;
     for (tbl::GoTop(); !tbl::Eof(); tbl::Skip(1)) ++n;
@@ -108,6 +122,8 @@ void BM_SkipAll(benchmark::State& st) {
 
 }  // namespace
 
+BENCHMARK(BM_BaselineWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Append)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildIndex)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seek)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

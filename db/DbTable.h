@@ -307,4 +307,5 @@ class CDbTable {
   std::vector<std::uint8_t> m_written;
   std::vector<double> m_delta;
   bool m_markWritten = false;
+  bool m_anyWritten = false;  // something in m_written or m_markWritten
 };

@@ -105,6 +105,7 @@ bool CDbTable::AddFieldValue(int index, const CValue* value) {
     // An add keeps its difference, so that a shared commit applies it to the
     // value another station may have stored meanwhile.
     m_written[i] = 2;
+    m_anyWritten = true;
     m_delta[i] = delta + (ParseNumber(GetFieldRaw(index)) - old);
   }
   return true;

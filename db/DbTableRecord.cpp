@@ -23,13 +23,17 @@ void CDbTable::ToOem(std::string& buf) const {
 }
 
 void CDbTable::ClearWritten() {
+  // Reads far outnumber writes: a set that holds nothing stays as it is.
+  if (!m_anyWritten && m_written.size() == m_fields.size()) return;
   m_written.assign(m_fields.size(), 0);
   m_delta.assign(m_fields.size(), 0.0);
   m_markWritten = false;
+  m_anyWritten = false;
 }
 
 void CDbTable::MarkSet(int index) {
   if (m_written.size() != m_fields.size()) ClearWritten();
+  m_anyWritten = true;
   m_written[static_cast<std::size_t>(index)] = 1;
   m_delta[static_cast<std::size_t>(index)] = 0.0;
 }

@@ -116,7 +116,9 @@ bool Area::Attach(int fd, const std::string& file, std::string_view alias, int m
   mode_ = mode;
   file_ = file;
   alias_ = plat::UpperAnsi(alias);
+  recAt_ = 0;
   if (!dbf_.Attach(fd, file_)) return false;
+  rec_.assign(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
   dbf_.SetReadCache(mode == 2);
   locks_.Attach(fd);
   return true;
@@ -162,6 +164,8 @@ std::uint32_t Area::Count() {
 }
 
 void Area::SetEof() {
+  // The end stands after the last record as it is now.
+  if (Shared()) dbf_.RefreshCount();
   recno_ = dbf_.Count() + 1;
   eof_ = true;
   key_.clear();
@@ -179,13 +183,22 @@ bool Area::KeyOf(const Order& o, const char* rec, std::string& key) {
   return true;
 }
 
+bool Area::Load(std::uint32_t recno) {
+  if (recAt_ == recno) return true;
+  recAt_ = 0;
+  // Another station may have appended the record since the count was read.
+  if (recno > dbf_.Count() && Shared() && !dbf_.RefreshCount()) return false;
+  if (!dbf_.ReadRecord(recno, rec_.data())) return false;
+  recAt_ = recno;
+  return true;
+}
+
 bool Area::LandOn(std::uint32_t recno) {
   recno_ = recno;
   eof_ = false;
   if (order_ > 0) {
-    std::vector<char> rec;
-    if (!ReadRaw(recno, rec)) return false;
-    KeyOf(orders_[order_ - 1], rec.data(), key_);
+    if (!Load(recno)) return false;
+    KeyOf(orders_[order_ - 1], rec_.data(), key_);
   }
   return true;
 }
@@ -193,19 +206,20 @@ bool Area::LandOn(std::uint32_t recno) {
 bool Area::Hidden(std::uint32_t recno, bool& hidden) {
   hidden = false;
   if (!HideDeletedSetting()) return true;
-  char mark = ' ';
-  if (!dbf_.ReadByte0(recno, mark)) return false;
-  hidden = mark == '*';
+  // The whole record: the move that follows lands on it without a read.
+  if (!Load(recno)) return false;
+  hidden = rec_[0] == '*';
   return true;
 }
 
 bool Area::ReadRecord(char* buf) {
   const std::size_t n = static_cast<std::size_t>(dbf_.RecordLength());
-  if (eof_ || recno_ > Count()) {
+  if (eof_ || recno_ > dbf_.Count()) {
     std::memset(buf, ' ', n);
     return true;
   }
-  if (!dbf_.ReadRecord(recno_, buf)) return false;
+  if (!Load(recno_)) return false;
+  std::memcpy(buf, rec_.data(), n);
   if (translate) TranslateFields(dbf_.Fields(), buf, true);
   return true;
 }
@@ -226,6 +240,7 @@ bool Area::WriteRecord(const char* buf) {
   if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
   bool taken = false;
   if (!LockForWrite(recno_, taken)) return false;
+  recAt_ = 0;
   // The old keys come from the record as it stands on disk now.
   std::vector<char>& old = oldRec_;
   bool ok = orders_.empty() || ReadRaw(recno_, old);
@@ -250,6 +265,7 @@ bool Area::SetDeleted(bool deleted) {
   bool taken = false;
   if (!LockForWrite(recno_, taken)) return false;
   char mark = deleted ? '*' : ' ';
+  recAt_ = 0;
   bool ok = dbf_.WritePart(recno_, 0, &mark, 1);
   if (taken) locks_.Unlock(recno_);
   return ok;
@@ -269,6 +285,7 @@ bool Area::Append() {
   }
   std::vector<char>& blank = newRec_;
   blank.assign(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
+  recAt_ = 0;
   if (ok) ok = dbf_.AppendRecord(blank.data());
   if (byte) locks_.EndAppendByte(recno);
   if (shared) locks_.ReleaseHeaderLock();
@@ -296,7 +313,8 @@ bool Area::Commit() {
 // ---- Navigation -----------------------------------------------------------
 
 bool Area::GoTo(std::uint32_t n) {
-  std::uint32_t count = Count();
+  recAt_ = 0;
+  std::uint32_t count = n > dbf_.Count() ? Count() : dbf_.Count();
   bof_ = false;
   cur_.Reset();
   if (n < 1 || n > count) {
@@ -313,6 +331,7 @@ bool Area::GoBottom() { return GoEdge(false); }
 // The first (top) or last visible record in the current order; an empty or
 // all-hidden table stands at the end with BOF set.
 bool Area::GoEdge(bool top) {
+  recAt_ = 0;
   const std::uint32_t count = Count();
   bof_ = false;
   cur_.Reset();
@@ -329,12 +348,13 @@ bool Area::GoEdge(bool top) {
 }
 
 bool Area::Skip(long n) {
-  std::uint32_t count = Count();
+  recAt_ = 0;
   if (n == 0) {
-    if (!eof_ && recno_ > count) SetEof();
+    if (!eof_ && recno_ > Count()) SetEof();
     return true;
   }
   if (order_ > 0) return OrderSkip(n);
+  std::uint32_t count = dbf_.Count();
   bof_ = false;
   if (n > 0) {
     if (eof_) return true;
@@ -342,6 +362,8 @@ bool Area::Skip(long n) {
     for (long i = 0; i < n; ++i) {
       for (;;) {
         ++r;
+        // The count is read again only when the known records run out.
+        if (r > count) count = Count();
         if (r > count) {
           SetEof();
           return true;
@@ -353,6 +375,7 @@ bool Area::Skip(long n) {
     }
     return LandOn(r);
   }
+  if (eof_) count = Count();
   std::uint32_t r = eof_ ? count + 1 : recno_;
   std::uint32_t landed = r;
   for (long i = 0; i > n; --i) {
@@ -479,7 +502,7 @@ bool Area::OrderSkip(long n) {
 int Area::Seek(std::string_view keyIn, int mode) {
   bof_ = false;
   cur_.Reset();
-  Count();
+  recAt_ = 0;
   if (order_ == 0) {
     SetEof();
     return 0;
@@ -522,10 +545,9 @@ std::string Area::CurrentKey() {
   if (order_ == 0) return std::string();
   Order& o = orders_[order_ - 1];
   if (eof_) return std::string(static_cast<std::size_t>(o.ntx->KeySize()), ' ');
-  std::vector<char> rec;
-  if (!ReadRaw(recno_, rec)) return std::string();
+  if (!Load(recno_)) return std::string();
   std::string k;
-  KeyOf(o, rec.data(), k);
+  KeyOf(o, rec_.data(), k);
   return k;
 }
 
@@ -534,9 +556,8 @@ bool Area::SetOrder(int n) {
   order_ = n;
   cur_.Reset();
   if (!eof_ && n > 0) {
-    std::vector<char> rec;
-    if (!ReadRaw(recno_, rec)) return false;
-    KeyOf(orders_[n - 1], rec.data(), key_);
+    if (!Load(recno_)) return false;
+    KeyOf(orders_[n - 1], rec_.data(), key_);
   } else if (eof_) {
     SetEof();
   }
@@ -688,6 +709,7 @@ bool Area::Pack() {
   if (::rename(tmpl.c_str(), disk.c_str()) != 0) return abandon(FailIo("Ошибка записи"_w, file_, errno));
   // Go on with the new file; the old descriptor (and its use lock) goes.
   plat::ReleaseUseLock(dbf_.Fd());
+  recAt_ = 0;
   if (!dbf_.Attach(nfd, file_)) return false;
   dbf_.SetReadCache(true);
   locks_.Attach(nfd);
@@ -698,6 +720,7 @@ bool Area::Pack() {
 bool Area::Zap() {
   if (ReadOnly()) return false;
   if (Shared()) return ExclusiveNeeded("Очистка"_w);
+  recAt_ = 0;
   if (!dbf_.Truncate(0)) return false;
   if (dbt_.IsOpen() && !dbt_.Reset()) return false;
   if (!RebuildAll()) return false;
@@ -706,15 +729,18 @@ bool Area::Zap() {
 
 // ---- Locks ----------------------------------------------------------------
 
+// A lock is taken to change records: what follows reads them fresh.
 bool Area::LockRecord(std::uint32_t n) {
   if (!Shared()) return true;
   if (ReadOnly()) return false;
+  recAt_ = 0;
   return locks_.LockRecord(n);
 }
 
 bool Area::LockFile() {
   if (!Shared()) return true;
   if (ReadOnly()) return false;
+  recAt_ = 0;
   return locks_.LockFile();
 }
 
@@ -726,10 +752,9 @@ bool Area::MemoRead(std::string_view field, std::string& text, bool& found) {
   found = false;
   text.clear();
   const FieldDesc* f = FindField(field);
-  if (!f || f->type != 'M' || !dbt_.IsOpen() || eof_ || recno_ > Count()) return true;
-  std::vector<char> rec;
-  if (!ReadRaw(recno_, rec)) return false;
-  std::string_view ref = plat::Trim(std::string_view(rec.data() + f->offset, static_cast<std::size_t>(f->length)));
+  if (!f || f->type != 'M' || !dbt_.IsOpen() || eof_ || recno_ > dbf_.Count()) return true;
+  if (!Load(recno_)) return false;
+  std::string_view ref = plat::Trim(std::string_view(rec_.data() + f->offset, static_cast<std::size_t>(f->length)));
   if (ref.empty()) return true;
   std::uint64_t block = 0;
   for (char c : ref) {
@@ -762,6 +787,7 @@ int Area::MemoWrite(std::string_view field, std::string_view textIn) {
       ref.replace(ref.size() - 10, 10, num);
     }
   }
+  recAt_ = 0;
   if (ok) ok = dbf_.WritePart(recno_, f->offset, ref.data(), f->length);
   if (taken) locks_.Unlock(recno_);
   return ok ? 1 : -1;

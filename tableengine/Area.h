@@ -91,6 +91,8 @@ class Area {
  private:
   bool Attach(int fd, const std::string& file, std::string_view alias, int mode);
   bool OpenMemo(bool create, int memoFd);
+  // Makes rec_ hold record recno (read once per move).
+  bool Load(std::uint32_t recno);
   bool Hidden(std::uint32_t recno, bool& hidden);
   void SetEof();
   bool LandOn(std::uint32_t recno);  // stands on a record (not the end)
@@ -120,6 +122,10 @@ class Area {
   bool eof_ = true;
   std::string key_;  // the current record's key in the current order
   NtxCursor cur_;    // where the current order stands, when known
+  // The record read by the last move, valid while recAt_ is its number
+  // (0: none); dropped when this area writes, locks or moves.
+  std::vector<char> rec_;
+  std::uint32_t recAt_ = 0;
   // Scratch space of record writes and appends, kept to spare allocations.
   std::vector<char> newRec_, oldRec_;
   std::string oldKey_, newKey_;

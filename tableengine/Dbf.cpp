@@ -272,8 +272,6 @@ bool DbfFile::ReadRecords(std::uint32_t first, std::uint32_t n, char* buf) {
   return ReadDirect(RecordOffset(first), buf, static_cast<std::size_t>(n) * static_cast<std::size_t>(recLen_));
 }
 
-bool DbfFile::ReadByte0(std::uint32_t recno, char& mark) { return ReadAt(RecordOffset(recno), &mark, 1); }
-
 bool DbfFile::WriteRecord(std::uint32_t recno, const char* buf) {
   return WriteAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
 }

@@ -54,7 +54,6 @@ class DbfFile {
   bool ReadRecord(std::uint32_t recno, char* buf);
   // Records first..first+n-1 in one read, straight from the file.
   bool ReadRecords(std::uint32_t first, std::uint32_t n, char* buf);
-  bool ReadByte0(std::uint32_t recno, char& mark);
   bool WriteRecord(std::uint32_t recno, const char* buf);
   // Writes part of a record: len bytes at offset inside record recno.
   bool WritePart(std::uint32_t recno, int offset, const char* data, int len);
