@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/ProgramFolder.h"
 #include "gui/MFrame.h"
 #include "gui/QtSettings.h"
 #include "gui/QtUi.h"
@@ -31,8 +32,14 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   CQtUi ui;
   plat::SetUi(&ui);
 
-  int rc = 0;
-  {
+  const std::string programFolder = options.programFolder.isEmpty()
+                                        ? ChooseProgramFolder()
+                                        : options.programFolder.toStdString();
+  const QString dataSet = options.dataSetFolder.isEmpty()
+                              ? QCoreApplication::applicationDirPath() + QStringLiteral("/data")
+                              : options.dataSetFolder;
+  int rc = 1;
+  if (PrepareProgramFolder(programFolder, dataSet.toStdString())) {
     CMFrame frame;
     ui.SetMainWindow(&frame);
     frame.show();

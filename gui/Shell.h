@@ -1,6 +1,8 @@
 #pragma once
-// The program's run: installs the Qt services, shows the main frame, runs
-// the event loop and takes the services down again at exit.
+// The program's run: installs the Qt services, prepares the program folder,
+// shows the main frame, runs the event loop and takes the services down again
+// at exit. A program folder that cannot be prepared ends the run before any
+// window, with exit code 1.
 #include <QString>
 #include <functional>
 
@@ -12,6 +14,8 @@ class CMFrame;
 
 struct ShellOptions {
   QString settingsFile;                       // "" for the per-user default
+  QString programFolder;                      // "" for TESK_HOME or the XDG default
+  QString dataSetFolder;                      // "" for the data set beside the program
   std::function<void(CMFrame&)> onStarted;    // runs once the frame is shown
 };
 

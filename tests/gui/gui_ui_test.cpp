@@ -328,6 +328,8 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
   ASSERT_TRUE(dir.isValid());
   gui::ShellOptions options;
   options.settingsFile = dir.path() + QStringLiteral("/settings.ini");
+  options.programFolder = dir.path() + QStringLiteral("/home");
+  options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
   bool started = false;
   options.onStarted = [&](gui::CMFrame& frame) {
     started = true;
@@ -340,6 +342,7 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
   };
   EXPECT_EQ(gui::RunShell(*qApp, options), 0);
   EXPECT_TRUE(started);
+  EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/home/BASES.DBF")));
   EXPECT_EQ(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
   EXPECT_EQ(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
 }
