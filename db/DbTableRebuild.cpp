@@ -10,10 +10,12 @@
 #include "db/TableRegistry.h"
 #include "db/TblHandler.h"
 #include "platform/CodePage.h"
+#include "platform/FrameHost.h"
 #include "platform/StringTable.h"
 
 bool CDbTable::Restructure(CValue* structure) {
   if (!structure || !m_open || m_readOnly) return false;
+  plat::WaitCursor wait;
   if (!SaveState(true)) return false;
   const std::string dbf = m_state.path;
   const std::string base = dbi::StripExtension(dbf);
@@ -74,6 +76,7 @@ bool CDbTable::AppendFrom(std::string_view sourcePath, bool withDeleted,
 }
 
 bool CDbTable::AppendFrom(CDbTable& src, bool withDeleted, std::string_view filterText) {
+  plat::WaitCursor wait;
   bool switched = false;
   if (!SetExclusive(true, &switched) || !Select()) return false;
   std::vector<std::string> names;

@@ -5,11 +5,13 @@
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
 #include "db/TblHandler.h"
+#include "platform/FrameHost.h"
 
 int CDbTable::ScanWithCallback(ScanCallback callback, CValue* object, CValue* startKey, int order,
                                bool skipEach, bool onlyCurrent, CValue* a1, CValue* a2,
                                CValue* a3) {
   m_interrupted = false;
+  plat::WaitCursor wait;
   if (!Select()) return 0;
   const long remembered = m_recNo;
   int oldOrder = -1;

@@ -12,6 +12,7 @@
 #include "db/TblHandler.h"
 #include "db/UpdateRegisters.h"
 #include "platform/CodePage.h"
+#include "platform/FrameHost.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 
@@ -108,6 +109,7 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
   }
   if (!updateRegister) return false;
   for (const std::string& file : files) {
+    plat::WaitCursor wait;
     if (progress) progress->ShowName(plat::LowerAnsi(file));
     const std::string entryPath = hookSupplied ? keyPattern : file;
     CDbTable* e = updateRegister->GetEntry(this, entryPath, 0, false);

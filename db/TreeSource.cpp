@@ -7,6 +7,7 @@
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
 #include "db/TblHandler.h"
+#include "platform/FrameHost.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
@@ -167,6 +168,7 @@ bool CTreeSource::Walk(std::string_view key, CValue* a1, CValue* a2, CValue* a3)
       m_pTable->GetIndexCount() < 2)
     return false;
   CDbTable& t = *m_pTable;
+  plat::WaitCursor wait;
   m_walking = true;
   dbi::CurBaseScope base(t.GetTableNumber());
   const long record = t.GetRecNo();

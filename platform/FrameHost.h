@@ -70,4 +70,14 @@ IFrameHost& FrameHost();
 // Returns what was installed before (nullptr for the default).
 IFrameHost* SetFrameHost(IFrameHost* host);
 
+// Shows the wait cursor of the installed host for the life of the object,
+// so that every way out of a long operation ends it; nested ones show one.
+class WaitCursor {
+ public:
+  WaitCursor() { FrameHost().BeginWaitCursor(); }
+  ~WaitCursor() { FrameHost().EndWaitCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace plat

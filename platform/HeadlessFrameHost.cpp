@@ -140,7 +140,7 @@ void HeadlessFrameHost::EnableCloseItem(bool enable) {
 
 void HeadlessFrameHost::BeginWaitCursor() {
   Record("wait begin");
-  ++waitDepth;
+  if (waitDepth++ == 0) ++waitShown;
 }
 
 void HeadlessFrameHost::EndWaitCursor() {

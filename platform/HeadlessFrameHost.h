@@ -36,6 +36,7 @@ class HeadlessFrameHost : public IFrameHost {
   IFrameClient* mainClient = nullptr;
   std::deque<std::function<void()>> modalSteps;
   int waitDepth = 0;
+  int waitShown = 0;  // how often the cursor appeared (depth went from 0 to 1)
   bool closeItemEnabled = true;
   std::string statusText;
   FrameHandle activeFrame = 0;

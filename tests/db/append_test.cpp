@@ -3,6 +3,7 @@
 // replacing for a key and emptying a table.
 #include <set>
 
+#include "platform/HeadlessFrameHost.h"
 #include "tests/db/db_fixture.h"
 
 using namespace dbtest;
@@ -167,9 +168,15 @@ TEST_F(AppendTest, ScanByKeyStopsAtTheFirstOtherKeyAndRestores) {
   EXPECT_EQ(t_->GetRecNo(), 4);
   EXPECT_FALSE(t_->m_interrupted);
 
-  // A callback that stops: interrupted, counted up to the stop.
+  // A callback that stops: interrupted, counted up to the stop; the wait
+  // cursor shown for the scan is ended all the same.
   CValue stop(".F.");
-  EXPECT_FALSE(t_->ForEach(&stop, nullptr, -1, true));
+  {
+    plat::ScopedHeadlessFrameHost host;
+    EXPECT_FALSE(t_->ForEach(&stop, nullptr, -1, true));
+    EXPECT_EQ(host->waitShown, 1);
+    EXPECT_EQ(host->waitDepth, 0);
+  }
   EXPECT_TRUE(t_->m_interrupted);
   CValue bad("((");
   EXPECT_FALSE(t_->ForEach(&bad, nullptr, -1, true));

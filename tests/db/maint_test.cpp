@@ -6,6 +6,7 @@
 
 #include "db/FileSets.h"
 #include "db/UpdateRegisters.h"
+#include "platform/HeadlessFrameHost.h"
 #include "platform/Ui.h"
 #include "tests/db/db_fixture.h"
 
@@ -185,7 +186,13 @@ TEST_F(MaintTest, AppendFromMatchesNameAndTypeAndStopsOnEsc) {
   std::vector<std::vector<std::string>> many(250, std::vector<std::string>{"x", "0", "M"});
   MakeTable("MANY.DBF", {{"NAME", "C", 4, 0}, {"QTY", "N", 6, 0}, {"CODE", "C", 6, 0}}, many);
   ui_->pendingKeys.push_back(plat::kVkEscape);
-  EXPECT_FALSE(t_->AppendFrom(Path("MANY"), false, ""));
+  {
+    // The copy shows the wait cursor and ends it on the early way out too.
+    plat::ScopedHeadlessFrameHost host;
+    EXPECT_FALSE(t_->AppendFrom(Path("MANY"), false, ""));
+    EXPECT_EQ(host->waitShown, 1);
+    EXPECT_EQ(host->waitDepth, 0);
+  }
   EXPECT_EQ(t_->GetRecCount(), count + 100);
   EXPECT_FALSE(t_->AppendFrom(Path("MISSING"), false, ""));
   // A source cut off half-way through its records adds nothing.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/HeadlessFrameHost.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
 #include "tests/db/db_fixture.h"
@@ -164,7 +165,13 @@ TEST_F(TreeTest, ExpressionHooksSkipFlagAndWalkOnlyMode) {
   tree.m_mode = kTreeModeWalkOnly;
   ASSERT_TRUE(EvalCompile("|a, b, c| LOG := LOG + NODE, N := N + a, .T.", tree.m_walkExpr));
   CValue ten(10);
-  EXPECT_TRUE(tree.Walk("", &ten));
+  {
+    // A walk (with its scans inside) shows one wait cursor and ends it.
+    plat::ScopedHeadlessFrameHost host;
+    EXPECT_TRUE(tree.Walk("", &ten));
+    EXPECT_EQ(host->waitShown, 1);
+    EXPECT_EQ(host->waitDepth, 0);
+  }
   EXPECT_EQ(g_pEvaluator->FindSymbol("LOG")->value.String(), "0101010101  0102  01    02    ");
   EXPECT_EQ(g_pEvaluator->FindSymbol("N")->value.GetInt(), 50);
 

@@ -102,3 +102,17 @@ TEST(HeadlessFrameHost, ModalLoopRunsItsStepsThenClosesTheInnermostFrame) {
 }
 
 }  // namespace
+
+TEST(HeadlessFrameHost, NestedWaitCursorsShowOneCursor) {
+  plat::ScopedHeadlessFrameHost host;
+  {
+    plat::WaitCursor outer;
+    {
+      plat::WaitCursor inner;
+      EXPECT_EQ(host->waitDepth, 2);
+    }
+    EXPECT_EQ(host->waitDepth, 1);
+  }
+  EXPECT_EQ(host->waitDepth, 0);
+  EXPECT_EQ(host->waitShown, 1);
+}
