@@ -4,6 +4,9 @@
 // a delete, when records are copied from other files and when a key is
 // needed. The defaults make a table behave as a plain DBF table. The table
 // owns its handler.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,11 @@ class CTblHandler {
   // The field number of name in the table, -1 when the table lacks it (a
   // write to -1 is skipped by the table).
   int BindField(std::string_view name) const;
+  // Binds each of names into the number at the same place (-1 when absent).
+  template <std::size_t N>
+  void BindFieldNames(const char* const (&names)[N], std::array<std::int16_t, N>& numbers) const {
+    for (std::size_t i = 0; i < N; ++i) numbers[i] = static_cast<std::int16_t>(BindField(names[i]));
+  }
 
   CDbTable* m_pTable = nullptr;  // not owned
   bool m_valuesFilled = false;

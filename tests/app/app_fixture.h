@@ -102,6 +102,24 @@ class AppTest : public ::testing::Test {
 
   static std::string Msg(int n) { return plat::LoadString(n); }
 
+  // A row of the register of bases (field = text); BS_INC blank applies.
+  static Row Base(const std::string& id, const std::string& alias, const std::string& path = "",
+                  const std::string& idx = "1") {
+    return {{"BS_ID", id}, {"BS_ALIAS", alias}, {"BS_NAME", path}, {"BS_IDX", idx},
+            {"BS_APP", "2"}};
+  }
+  // Writes C:\BASES.DBF with its index on BS_ID (written with two digits).
+  void WriteBases(const std::vector<Row>& rows) {
+    MakeTable("C:\\BASES.DBF",
+              {{"BS_INC", "C", 60, 0}, {"BS_ID", "C", 3, 0}, {"BS_ALIAS", "C", 8, 0},
+               {"BS_PART", "N", 3, 0}, {"BS_PROMPT", "C", 30, 0}, {"BS_SHARED", "L", 1, 0},
+               {"BS_IDX", "N", 1, 0}, {"BS_VER", "N", 5, 1}, {"BS_NAME", "C", 120, 0},
+               {"BS_VALID", "C", 60, 0}, {"BAPP", "C", 60, 0}, {"BDEL", "C", 60, 0},
+               {"BS_APP", "N", 1, 0}, {"BS_UP", "C", 20, 0}},
+              rows);
+    MakeIndex("C:\\BASES.DBF", "C:\\BASES.NTX", "BS_ID");
+  }
+
   plat::ScopedHeadlessUi ui_;
   plat::MemorySettings settings_;
   std::unique_ptr<CEvaluator> evaluator_;

@@ -1,0 +1,30 @@
+#include "app/HandlerChoice.h"
+
+#include <iterator>
+
+#include "app/FirmRegHandler.h"
+#include "db/DbTable.h"
+#include "forms/BlankHandlers.h"
+
+namespace {
+
+struct Choice {
+  int base;
+  CTblHandler* (*make)(CDbTable* table);
+};
+
+// Some handlers take their table, others find it in the registry by number.
+constexpr Choice kChoices[] = {
+    {CFirmRegHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFirmRegHandler(t); }},
+    {CBlankHeadHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankHeadHandler; }},
+    {CBlankItemHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankItemHandler; }},
+};
+
+}  // namespace
+
+CTblHandler* CreateEngineHandler(CDbTable* table) {
+  if (!table) return nullptr;
+  for (const Choice& c : kChoices)
+    if (c.base == table->GetTableNumber()) return c.make(table);
+  return nullptr;
+}

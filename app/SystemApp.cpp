@@ -1,0 +1,17 @@
+#include "app/SystemApp.h"
+
+CSystemApp* g_pSystemApp = nullptr;
+
+CSystemApp::CSystemApp() { g_pSystemApp = this; }
+
+CSystemApp::~CSystemApp() {
+  if (g_pSystemApp == this) g_pSystemApp = nullptr;
+}
+
+bool CSystemApp::UpgradeTable(CDbTable*, int, double, double) { return false; }
+bool CSystemApp::OnBaseFileMissing(std::string&, int, double) { return false; }
+void CSystemApp::OnDatabaseOpened() {}
+void CSystemApp::OnUserLoggedIn() {}
+bool CSystemApp::CreateTableHandler(CDbTable*) { return false; }
+void CSystemApp::OnBasesUpdated() {}
+void CSystemApp::InitPaths() {}
