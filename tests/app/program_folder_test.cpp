@@ -160,6 +160,13 @@ TEST_F(ProgramFolder, ProgramPathsReachTheFolderAndTheDrivesOfTheSettings) {
                            "d:\\local.txt"})
     EXPECT_TRUE(FileExists(path)) << path;
   EXPECT_EQ(plat::DiskPath("templ\\empty.dbf"), (folder / "TEMPL/EMPTY.DBF").string());
+  // The folder variables' program form reaches the same files.
+  datatest::Evaluator();
+  for (const char* text : {"Sys_Dir + 'bases.dbf'", "Tmpl_Dir + 'Empty.Dbf'", "TMP_DIR"}) {
+    CValue path;
+    ASSERT_TRUE(EvalText(text, &path)) << text;
+    EXPECT_TRUE(FileExists(path.Deref().String())) << text;
+  }
 
   // A letter without a root: the open fails with its message.
   CDbTable t;
