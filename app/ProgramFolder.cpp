@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/RegKeys.h"
 #include "core/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Path.h"
@@ -17,13 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMsgSoftware = 600;     // "Software"
-constexpr int kMsgCompany = 601;      // "Orvantis for Windows"
 constexpr int kFirstStartMode = 1000;
-
-std::string ProfileKey() {
-  return plat::LoadString(kMsgSoftware) + "\\" + plat::LoadString(kMsgCompany) + "\\Main";
-}
 
 bool Given(const char* value) { return value && *value; }
 
@@ -84,9 +79,11 @@ bool LayOutProgramFolder(const std::string& folder, const std::string& dataSet, 
     fs::remove_all(fresh, ignored);
     return false;
   }
-  plat::ISettings& settings = plat::Settings();
-  settings.WriteInt(ProfileKey(), plat::LoadString(602), kFirstStartMode);
-  settings.Flush();
+  // As an installer would: the new folder gets its first start.
+  int mode = kFirstStartMode;
+  CRegKeys keys;
+  keys.Open("Main", &mode, true, nullptr);
+  plat::Settings().Flush();
   return true;
 }
 

@@ -67,10 +67,5 @@ inline ToolRun RunTool(const std::string& args, const std::filesystem::path& scr
   return r;
 }
 
-// The run's evaluator (made once when no other test made one).
-inline CEvaluator& Evaluator() {
-  if (!g_pEvaluator) g_pEvaluator = new CEvaluator;
-  return *g_pEvaluator;
-}
 
 }  // namespace datatest

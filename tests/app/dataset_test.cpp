@@ -113,7 +113,7 @@ class BuiltSet : public ::testing::Test {
   void SetUp() override {
     fs::copy(TESK_DATA_DIR, folder_.path() / "data", fs::copy_options::recursive);
     plat::SetDriveRoot('C', (folder_.path() / "data").string());
-    CEvaluator& e = datatest::Evaluator();
+    CEvaluator& e = evaluator_;
     e.SetVarText("Sys_Dir", "C:\\");
     e.SetVarText("Tmpl_Dir", "C:\\TEMPL\\");
     e.SetVarText("Net_Dir", "C:\\WORK\\");
@@ -131,6 +131,7 @@ class BuiltSet : public ::testing::Test {
   }
 
   plat::ScopedHeadlessUi ui_;
+  CEvaluator evaluator_;
   TempFolder folder_;
   CDbTable bases_;
 };

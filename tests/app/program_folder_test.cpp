@@ -161,7 +161,7 @@ TEST_F(ProgramFolder, ProgramPathsReachTheFolderAndTheDrivesOfTheSettings) {
     EXPECT_TRUE(FileExists(path)) << path;
   EXPECT_EQ(plat::DiskPath("templ\\empty.dbf"), (folder / "TEMPL/EMPTY.DBF").string());
   // The folder variables' program form reaches the same files.
-  datatest::Evaluator();
+  CEvaluator evaluator;
   for (const char* text : {"Sys_Dir + 'bases.dbf'", "Tmpl_Dir + 'Empty.Dbf'", "TMP_DIR"}) {
     CValue path;
     ASSERT_TRUE(EvalText(text, &path)) << text;
