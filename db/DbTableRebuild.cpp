@@ -134,7 +134,10 @@ bool CDbTable::AppendFrom(CDbTable& src, bool withDeleted, std::string_view filt
   }
   Select();
   ReopenIndexes(names, &order);
-  if (Select()) m_recCount = tbl::RecCount();
+  if (Select()) {
+    tbl::Commit(1);  // the whole import durable before it is reported done
+    m_recCount = tbl::RecCount();
+  }
   if (switched) SetExclusive(false, nullptr);
   return ok;
 }

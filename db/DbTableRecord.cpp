@@ -104,13 +104,15 @@ bool CDbTable::Commit(bool flushNow) {
   }
   bool ok;
   if (m_shared) {
+    // Other stations see the write at once; it is durable within about a
+    // second unless the caller wants it now.
     ok = CommitShared();
-    tbl::Commit();
+    tbl::Commit(flushNow);
     Unlock(true);
   } else {
     ok = WriteBuffer(m_buffer);
     if (flushNow)
-      tbl::Commit();
+      tbl::Commit(1);
     else
       g_DbFlushPending = true;
   }

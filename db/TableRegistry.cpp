@@ -189,7 +189,7 @@ void FlushExclusiveTables() {
     if (!t || !t->m_open || t->m_shared) continue;
     if (!t->Select()) continue;
     t->Commit(false);
-    tbl::Commit();
+    tbl::Commit(1);
   }
   if (selected) selected->Select();
   g_DbFlushPending = false;

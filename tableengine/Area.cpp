@@ -271,7 +271,7 @@ bool Area::SetDeleted(bool deleted) {
   return ok;
 }
 
-bool Area::Append() {
+bool Area::Append(const char* buf) {
   if (ReadOnly()) return false;
   const bool shared = Shared();
   if (shared && !locks_.TakeHeaderLock())
@@ -283,26 +283,44 @@ bool Area::Append() {
     byte = locks_.TakeAppendByte(recno);
     if (!byte) ok = Fail(kErrBusy, "Файл заблокирован другим пользователем"_w, file_);
   }
-  std::vector<char>& blank = newRec_;
-  blank.assign(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
+  std::vector<char>& rec = newRec_;
+  if (buf) {
+    rec.assign(buf, buf + dbf_.RecordLength());
+    if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
+  } else {
+    rec.assign(static_cast<std::size_t>(dbf_.RecordLength()), ' ');
+  }
   recAt_ = 0;
-  if (ok) ok = dbf_.AppendRecord(blank.data());
+  if (ok) ok = dbf_.AppendRecord(rec.data());
   if (byte) locks_.EndAppendByte(recno);
   if (shared) locks_.ReleaseHeaderLock();
   if (!ok) return false;
-  // The blank key enters every index at once.
+  // The new key enters every index at once.
   for (Order& o : orders_) {
-    KeyOf(o, blank.data(), newKey_);
+    KeyOf(o, rec.data(), newKey_);
     if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
   }
   bof_ = false;
   cur_.Reset();
+  rec_ = rec;
+  recAt_ = recno;
   LandOn(recno);
   return ok;
 }
 
-bool Area::Commit() {
+bool Area::Commit(bool flushNow) {
   if (ReadOnly()) return true;
+  if (!flushNow) {
+    // Every write is in the kernel already: durable within about a second.
+    dbf_.FlushSoon();
+    if (dbt_.IsOpen()) dbt_.FlushSoon();
+    for (Order& o : orders_) o.ntx->FlushSoon();
+    return true;
+  }
+  return FlushAll();
+}
+
+bool Area::FlushAll() {
   bool ok = dbf_.Flush();
   if (dbt_.IsOpen()) ok = dbt_.Flush() && ok;
   for (Order& o : orders_)
@@ -620,7 +638,7 @@ bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
   bool fileLock = Shared() && !locks_.HoldsFile();
   if (fileLock && !locks_.LockFile()) return Fail(kErrBusy, "Файл занят другим пользователем"_w, file_);
   Count();
-  bool ok = BuildOrder(o);
+  bool ok = BuildOrder(o) && (o.ntx->Flush() || NtxFault(*o.ntx, o.file));
   if (fileLock) locks_.Unlock(0);
   if (!ok) return false;
   orders_.push_back(std::move(o));
@@ -632,7 +650,7 @@ bool Area::RebuildAll() {
   for (Order& o : orders_)
     if (!BuildOrder(o)) return false;
   cur_.Reset();
-  return true;
+  return FlushAll();
 }
 
 bool Area::Reindex() {

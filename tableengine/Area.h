@@ -55,8 +55,9 @@ class Area {
   bool ReadRecord(char* buf);
   bool WriteRecord(const char* buf);
   bool SetDeleted(bool deleted);
-  bool Append();
-  bool Commit();
+  // A blank record, or one with the contents buf (RecordLength() bytes).
+  bool Append(const char* buf = nullptr);
+  bool Commit(bool flushNow);
 
   // Navigation in the current order.
   bool GoTo(std::uint32_t n);
@@ -97,6 +98,7 @@ class Area {
   void SetEof();
   bool LandOn(std::uint32_t recno);  // stands on a record (not the end)
   bool ExclusiveNeeded(std::string_view what);
+  bool FlushAll();  // every file of the area durable now
   bool LockForWrite(std::uint32_t recno, bool& taken);
   bool BuildOrder(Order& o);
   bool RebuildAll();

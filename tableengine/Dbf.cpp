@@ -10,6 +10,7 @@
 #include "platform/Literal.h"
 #include "tableengine/Engine.h"
 #include "tableengine/Fault.h"
+#include "tableengine/Flusher.h"
 
 namespace tbl {
 
@@ -60,7 +61,10 @@ bool Damaged(const std::string& name, std::string_view why) {
 DbfFile::~DbfFile() { CloseFile(); }
 
 void DbfFile::CloseFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    FlushBeforeClose(fd_);
+    ::close(fd_);
+  }
   fd_ = -1;
   chunks_.clear();
 }
@@ -311,8 +315,10 @@ bool DbfFile::Truncate(std::uint32_t count) {
 }
 
 bool DbfFile::Flush() {
-  if (fd_ >= 0 && ::fdatasync(fd_) != 0) return FailIo("Ошибка записи"_w, name_, errno);
+  if (fd_ >= 0 && !FlushNow(fd_)) return FailIo("Ошибка записи"_w, name_, errno);
   return true;
 }
+
+void DbfFile::FlushSoon() { FlushLater(fd_); }
 
 }  // namespace tbl

@@ -62,7 +62,9 @@ class DbfFile {
   bool WriteCount(std::uint32_t count);
   // Sets the count and cuts the file after it (zap; exclusive only).
   bool Truncate(std::uint32_t count);
+  // Durable now; or within about a second.
   bool Flush();
+  void FlushSoon();
   const std::string& Name() const { return name_; }
 
  private:

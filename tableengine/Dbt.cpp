@@ -11,6 +11,8 @@
 #include "platform/Literal.h"
 #include "tableengine/Engine.h"
 #include "tableengine/Fault.h"
+#include "tableengine/Flusher.h"
+#include "tableengine/Flusher.h"
 
 namespace tbl {
 
@@ -33,7 +35,10 @@ bool Damaged(const std::string& name, std::string_view why) {
 DbtFile::~DbtFile() { CloseFile(); }
 
 void DbtFile::CloseFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    FlushBeforeClose(fd_);
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 
@@ -159,8 +164,10 @@ bool DbtFile::Write(std::string_view text, std::uint32_t& block) {
 bool DbtFile::Reset() { return WriteEmpty(fd_, name_); }
 
 bool DbtFile::Flush() {
-  if (fd_ >= 0 && ::fdatasync(fd_) != 0) return FailIo("Ошибка записи"_w, name_, errno);
+  if (fd_ >= 0 && !FlushNow(fd_)) return FailIo("Ошибка записи"_w, name_, errno);
   return true;
 }
+
+void DbtFile::FlushSoon() { FlushLater(fd_); }
 
 }  // namespace tbl

@@ -34,7 +34,9 @@ class DbtFile {
   // Writes text into fresh blocks; block is where it starts.
   bool Write(std::string_view text, std::uint32_t& block);
   bool Reset();
+  // Durable now; or within about a second.
   bool Flush();
+  void FlushSoon();
 
  private:
   bool ReadNext(std::uint32_t& next);

@@ -242,10 +242,10 @@ int WriteRecord(const char* buf) {
   return a && buf && a->WriteRecord(buf) ? 1 : 0;
 }
 
-int Commit() {
+int Commit(int flushNow) {
   Call call;
   Area* a = Cur();
-  return a && a->Commit() ? 1 : 0;
+  return a && a->Commit(flushNow != 0) ? 1 : 0;
 }
 
 int Delete() {
@@ -267,6 +267,12 @@ int AppendBlank() {
 }
 
 int Append() { return AppendBlank(); }
+
+int AppendRecord(const char* buf) {
+  Call call;
+  Area* a = Cur();
+  return a && buf && a->Append(buf) ? -1 : 0;
+}
 
 int GoTo(long n) {
   Call call;

@@ -72,11 +72,18 @@ long RecNo();        // count + 1 at the end
 // The whole record, byte 0 the deletion mark; buf holds RecordLength() bytes.
 int ReadRecord(char* buf);
 int WriteRecord(const char* buf);
-int Commit();
+// Writes what the area still holds; its files become durable within about a
+// second, or at once with flushNow.
+int Commit(int flushNow = 0);
 int Delete();
 int Recall();
 int AppendBlank();   // -1 when appended
 int Append();        // -1 when appended
+// Appends a record with its contents (RecordLength() bytes) in one step and
+// stands on it; -1 when appended.
+int AppendRecord(const char* buf);
+// Files whose deferred flush has not finished yet (all areas).
+int FlushesPending();
 int GoTo(long n);
 int GoTop();
 int GoBottom();

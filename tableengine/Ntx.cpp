@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/Literal.h"
+#include "tableengine/Flusher.h"
 
 namespace tbl {
 
@@ -868,6 +869,7 @@ NtxIndex::~NtxIndex() { Close(); }
 void NtxIndex::Close() {
   if (fd_ >= 0) {
     impl_->lockDepth = 0;
+    FlushBeforeClose(fd_);
     ::close(fd_);  // releases the use and access locks of this open
   }
   fd_ = -1;
@@ -1195,8 +1197,10 @@ bool NtxIndex::Check(std::uint32_t recCount, NtxCheck* result) {
 bool NtxIndex::Flush() {
   err_ = 0;
   if (fd_ < 0) return true;
-  if (::fdatasync(fd_) != 0) return impl_->FailIo(errno);
+  if (!FlushNow(fd_)) return impl_->FailIo(errno);
   return true;
 }
+
+void NtxIndex::FlushSoon() { FlushLater(fd_); }
 
 }  // namespace tbl

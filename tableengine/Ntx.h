@@ -170,7 +170,9 @@ class NtxIndex {
   // 1..recCount exactly once (a unique index: at most once).
   bool Check(std::uint32_t recCount, NtxCheck* result = nullptr);
 
+  // Durable now; or within about a second.
   bool Flush();
+  void FlushSoon();
 
   std::int32_t Error() const { return err_; }
   const std::string& ErrorDetail() const { return errDetail_; }
