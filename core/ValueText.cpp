@@ -27,7 +27,12 @@ int GroupStyle() noexcept {
 }
 
 std::string GroupDigits(bool tiny, std::string_view text, int decimals, bool dollar, char decimalChar) {
-  int style = GroupStyle();
+  return GroupDigitsStyled(tiny, text, decimals, dollar, decimalChar, GroupStyle());
+}
+
+std::string GroupDigitsStyled(bool tiny, std::string_view text, int decimals, bool dollar,
+                              char decimalChar, int style) {
+  if (style != 1 && style != 2) style = 0;
   if (decimals < 0) decimals = 2;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (!tiny && ((!text.empty() && text.front() == '*') || (style == 0 && decimalChar == '.' && !dollar)))
@@ -84,9 +89,14 @@ std::string GroupDigits(std::string_view text, char decimalChar) {
 }
 
 std::string FormatNumberNational(double value, int width, int decimals, bool dollar, char decimalChar) {
+  return FormatNumberNational(value, width, decimals, dollar, decimalChar, GroupStyle());
+}
+
+std::string FormatNumberNational(double value, int width, int decimals, bool dollar, char decimalChar,
+                                 int style) {
   bool tiny = false;
   std::string text = plat::FormatNumber(value, width, decimals, &tiny);
-  return GroupDigits(tiny, text, decimals, dollar, decimalChar);
+  return GroupDigitsStyled(tiny, text, decimals, dollar, decimalChar, style);
 }
 
 std::string PadText(std::string_view text, int width, int align, char fill) {

@@ -218,6 +218,17 @@ class CDbTable {
   // own index files NAME.NTX, NAME_.NTX, ...
   static bool CopyTableFiles(std::string_view fromBase, int ownIndexCount,
                              std::string_view toBase, bool move);
+  // Replaces the file set of toBase by that of fromBase (same paths, same
+  // index count) so that a failure at any step leaves toBase's set as it
+  // was: the whole source set must exist (its DBT when its header announces
+  // memo fields; a missing file is reported, 541), it is copied under work
+  // names beside toBase and switched in by renames, and only then is the
+  // source deleted. No file of either set may be held open.
+  static bool ReplaceTableFiles(std::string_view fromBase, int ownIndexCount,
+                                std::string_view toBase);
+  // The first file of base's set that is missing (its DBT counts when the
+  // DBF announces memo fields), or "" when the set is whole.
+  static std::string MissingTableFile(std::string_view base, int ownIndexCount);
   bool CopyFiles(std::string_view toBase, bool noRecord);
   bool UpgradeFiles(double version, std::string* filterText, int mode,
                     class CBsUpd* updateRegister, class CUpgradeProgress* progress);

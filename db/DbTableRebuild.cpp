@@ -1,5 +1,6 @@
 // Changing a table's structure while keeping its records, appending the
 // records of another DBF file, creating an index file and copying file sets.
+#include <fstream>
 #include <utility>
 
 #include "core/Files.h"
@@ -11,6 +12,7 @@
 #include "db/TblHandler.h"
 #include "platform/CodePage.h"
 #include "platform/FrameHost.h"
+#include "platform/Path.h"
 #include "platform/StringTable.h"
 
 bool CDbTable::Restructure(CValue* structure) {
@@ -176,5 +178,61 @@ bool CDbTable::CopyTableFiles(std::string_view fromBase, int ownIndexCount,
     const std::string tail = std::string(static_cast<std::size_t>(n), '_') + ".NTX";
     if (!one(std::string(fromBase) + tail, std::string(toBase) + tail, true)) return false;
   }
+  return true;
+}
+
+namespace {
+// Whether the DBF's header says that a memo file belongs to it.
+bool AnnouncesMemo(const std::string& dbf) {
+  std::ifstream in(plat::DiskPath(dbf), std::ios::binary);
+  char version = 0;
+  return in.get(version) && (static_cast<unsigned char>(version) & 0x80) != 0;
+}
+
+// base.DBF, base.DBT when the DBF announces one, and the own index files.
+std::vector<std::string> TableSet(std::string_view base, int ownIndexCount, bool withMemo) {
+  std::vector<std::string> files = {ReplaceFileName(base, "DBF")};
+  if (withMemo) files.push_back(ReplaceFileName(base, "DBT"));
+  for (int n = 0; n < ownIndexCount; ++n)
+    files.push_back(std::string(base) + std::string(static_cast<std::size_t>(n), '_') + ".NTX");
+  return files;
+}
+}  // namespace
+
+std::string CDbTable::MissingTableFile(std::string_view base, int ownIndexCount) {
+  const std::string dbf = ReplaceFileName(base, "DBF");
+  if (!FileExists(dbf)) return dbf;
+  for (const std::string& f : TableSet(base, ownIndexCount, AnnouncesMemo(dbf)))
+    if (!FileExists(f)) return f;
+  return "";
+}
+
+bool CDbTable::ReplaceTableFiles(std::string_view fromBase, int ownIndexCount,
+                                 std::string_view toBase) {
+  const std::string missing = MissingTableFile(fromBase, ownIndexCount);
+  if (!missing.empty()) {
+    ShowMessage(plat::LoadTemplate(kMsgNotFound, {missing}));
+    return false;
+  }
+  const bool memo = AnnouncesMemo(ReplaceFileName(fromBase, "DBF"));
+  const std::vector<std::string> sources = TableSet(fromBase, ownIndexCount, memo);
+  const std::vector<std::string> finals = TableSet(toBase, ownIndexCount, memo);
+  const std::vector<std::string> indexes(finals.end() - ownIndexCount, finals.end());
+  // A memo file of the old set that the new one lacks goes with the old set.
+  const std::vector<std::string> old = dbi::ExistingSet(toBase, indexes);
+  std::vector<std::string> all = finals;
+  all.push_back(ReplaceFileName(toBase, "DBT"));
+  if (!dbi::NoBackups(all)) return false;
+  dbi::RemoveWorkFiles(finals);
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    if (dbi::StepFails() || !CopyFileRetry(sources[i], dbi::WorkName(finals[i]))) {
+      dbi::RemoveWorkFiles(finals);
+      return false;
+    }
+  if (!dbi::SwitchSets(old, finals)) {
+    dbi::RemoveWorkFiles(finals);
+    return false;
+  }
+  for (const std::string& f : sources) dbi::RemoveFile(f);
   return true;
 }

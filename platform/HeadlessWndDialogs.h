@@ -1,0 +1,37 @@
+#pragma once
+// The window dialogs for tests and runs without a display: every request is
+// recorded and answered from a script. An answer edits the request as the
+// user would and gives true for OK, false for cancel; an empty script cancels.
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/WndDialogs.h"
+
+namespace plat {
+
+class HeadlessWndDialogs : public IWndDialogs {
+ public:
+  std::deque<std::function<bool(ColumnDialogRequest&)>> columnAnswers;
+  std::vector<ColumnDialogRequest> columnRequests;
+
+  bool ColumnDialog(ColumnDialogRequest& request) override;
+};
+
+// Installs a fresh HeadlessWndDialogs for the life of the object (tests),
+// then puts back what was installed before.
+class ScopedHeadlessWndDialogs {
+ public:
+  ScopedHeadlessWndDialogs();
+  ~ScopedHeadlessWndDialogs();
+  ScopedHeadlessWndDialogs(const ScopedHeadlessWndDialogs&) = delete;
+  ScopedHeadlessWndDialogs& operator=(const ScopedHeadlessWndDialogs&) = delete;
+  HeadlessWndDialogs& operator*() { return dialogs_; }
+  HeadlessWndDialogs* operator->() { return &dialogs_; }
+
+ private:
+  HeadlessWndDialogs dialogs_;
+  IWndDialogs* previous_;
+};
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+#include "wnd/WndBase.h"
+
+#include "core/Format.h"
+#include "db/TableRegistry.h"
+#include "platform/Text.h"
+#include "wnd/RegFields.h"
+
+CWndBase::CWndBase(int number, int kind)
+    : m_number(wreg::ToByte(number)), m_kind(wreg::ToByte(kind)) {}
+
+CWndBase::~CWndBase() { m_pViewHandler.reset(); }
+
+std::string CWndBase::RegisterKey() const { return wreg::WindowKey(m_number); }
+
+void CWndBase::SetBases(std::string_view text) {
+  m_scope.m_savedCurBase = 0;
+  m_pTable = nullptr;
+  if (m_scope.IsActive()) m_scope.Release();
+  m_scope.m_entries.clear();
+  if (text.empty()) return;
+  std::vector<std::string> entries;
+  SplitText(text, ";", entries);
+  for (const std::string& entry : entries) {
+    const std::size_t comma = entry.find(',');
+    int base = 0, order = 0;
+    if (!wreg::ParseInt(std::string_view(entry).substr(0, comma), &base) || base < 0) continue;
+    if (comma != std::string::npos && !wreg::ParseInt(std::string_view(entry).substr(comma + 1), &order))
+      continue;
+    if (order < 0 || order > 255) continue;
+    m_scope.Add(base, order, true);
+  }
+  if (!m_scope.m_entries.empty()) m_pTable = m_scope.m_entries.front().m_pTable;
+}
+
+void CWndBase::SetMenuStates(std::string_view text) {
+  m_menuStates.clear();
+  if (text.empty()) return;
+  CMenuLists* menus = AppMenuLists();
+  if (!menus) return;
+  std::vector<std::string> entries, halves, states;
+  SplitText(text, ";", entries);
+  for (const std::string& entry : entries) {
+    SplitText(entry, "|", halves);
+    int number = 0;
+    if (halves.size() != 2 || !wreg::ParseInt(halves[0], &number)) continue;
+    const CPopupEntry* popup = menus->FindPopup(number);
+    if (!popup) continue;
+    SplitText(halves[1], ",", states);
+    for (std::size_t j = 0; j < states.size() && j < popup->m_itemIds.size(); ++j) {
+      const std::string_view state = plat::Trim(states[j]);
+      if (state.empty()) continue;
+      const bool allow = state.find_first_of("tT") != std::string_view::npos;
+      m_menuStates.emplace_back(popup->m_itemIds[j], allow);
+    }
+  }
+}
