@@ -75,7 +75,7 @@ void CColumn::Fill(CTblWnd* owner, std::string_view heading, std::string_view na
   m_pValidCode = CompileColumnBlock(validText);
   m_pPostCode = CompileColumnBlock(postText);
   if (alignCode < 0)
-    m_align = type == 'N' ? kAlignRight : type == 'L' ? kAlignCenter : kAlignLeft;
+    m_align = type == 'N' ? plat::kDrawRight : type == 'L' ? plat::kDrawCenter : plat::kDrawLeft;
   else if (alignCode <= 2)
     m_align = MapAlignment(alignCode);
   m_footer.clear();
@@ -98,7 +98,7 @@ void CColumn::FillFromField(CTblWnd* owner, const CDbField& field) {
   m_length = wreg::ToShort(wreg::ClampLength(field.len));
   m_decimals = wreg::ToByte(field.decimals);
   m_changed = false;
-  m_align = field.type == 'N' ? kAlignRight : field.type == 'L' ? kAlignCenter : kAlignLeft;
+  m_align = field.type == 'N' ? plat::kDrawRight : field.type == 'L' ? plat::kDrawCenter : plat::kDrawLeft;
   m_footer.clear();
   m_summed = false;
   m_setOnly = field.type == 'L';

@@ -24,15 +24,11 @@
 
 #include "core/CodeArray.h"
 #include "core/Value.h"
+#include "platform/DrawFlags.h"
 
 class CDbTable;
 struct CDbField;
 class CTblWnd;
-
-// Alignment as the column draws it.
-inline constexpr int kAlignLeft = 0;
-inline constexpr int kAlignCenter = 1;
-inline constexpr int kAlignRight = 2;
 
 // Between the registers' and the column dialog's code (0 left, 1 right,
 // 2 centre) and the drawing code (0 left, 1 centre, 2 right); the same
@@ -103,7 +99,7 @@ class CColumn {
   std::string m_heading;  // CM_HEAD
   std::string m_footer;   // CM_FOOT; a summed column's total
   int m_regRecord = 0;    // the record in the columns register, 0 for none
-  int m_align = kAlignLeft;
+  int m_align = plat::kDrawLeft;  // the drawing code
   std::int16_t m_sourceIndex = -1;
   std::int16_t m_width = 0;      // tenths of a millimetre until scaled, then pixels
   std::int16_t m_bandWidth = 0;  // CM_BRD, pixels
