@@ -5,6 +5,9 @@
 #include "app/FirmRegHandler.h"
 #include "db/DbTable.h"
 #include "forms/BlankHandlers.h"
+#include "wnd/ColRegHandler.h"
+#include "wnd/FieldFmtHandler.h"
+#include "wnd/WndRegHandler.h"
 
 namespace {
 
@@ -15,6 +18,9 @@ struct Choice {
 
 // Some handlers take their table, others find it in the registry by number.
 constexpr Choice kChoices[] = {
+    {CFieldFmtHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFieldFmtHandler(t); }},
+    {CWndRegHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CWndRegHandler; }},
+    {CColRegHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CColRegHandler; }},
     {CFirmRegHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFirmRegHandler(t); }},
     {CBlankHeadHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankHeadHandler; }},
     {CBlankItemHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankItemHandler; }},

@@ -33,10 +33,3 @@ CMenuCmd* CMenuLists::FindCommand(int id) {
     if (c.HasId(id)) return &c;
   return nullptr;
 }
-
-namespace {
-CMenuLists* g_pMenuLists = nullptr;
-}  // namespace
-
-CMenuLists* AppMenuLists() { return g_pMenuLists; }
-void SetAppMenuLists(CMenuLists* lists) { g_pMenuLists = lists; }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/CodeArray.h"
-
-class CMenu;  // the popup's built menu (the application's menu layer)
+#include "platform/Menu.h"
 
 // One command entry.
 class CMenuCmd {
@@ -56,7 +55,7 @@ class CPopupEntry {
   // The command id of every item in menu order, -1 for an item that opens a
   // sub-menu; separators are not listed.
   std::vector<int> m_itemIds;
-  CMenu* m_pMenu = nullptr;  // not owned
+  plat::Menu* m_pMenu = nullptr;  // in the sub-menu slots; not owned
   int m_number = -1;
   std::uint8_t m_help = 1;  // M_HLP
 };
@@ -76,7 +75,7 @@ class CMenuPos {
   std::uint8_t m_savedAllow = 0;
 };
 
-// The menu lists of the application object.
+// The command list and the popup list, kept by the application object.
 class CMenuLists {
  public:
   // Null when no popup or command has the number.
@@ -86,8 +85,3 @@ class CMenuLists {
   std::vector<CMenuCmd> m_commands;
   std::vector<CPopupEntry> m_popups;
 };
-
-// The menu lists of the application object, null while there is none.
-CMenuLists* AppMenuLists();
-// Set by the application object while it exists.
-void SetAppMenuLists(CMenuLists* lists);

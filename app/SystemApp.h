@@ -6,9 +6,13 @@
 // to let the engine go on with its own default.
 #include <string>
 
+#include "app/MenuData.h"
+
 class CDbTable;
 
-class CSystemApp {
+// The run-time menus' command and popup lists, with FindPopup and
+// FindCommand, come from CMenuLists.
+class CSystemApp : public CMenuLists {
  public:
   static constexpr int kNormalStart = 1958;
   static constexpr int kFirstStart = 1000;

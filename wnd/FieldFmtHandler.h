@@ -12,6 +12,8 @@ class CFieldFmtHandler : public CTblHandler {
   // Field numbers, in this order.
   enum Field { F_BLEN, F_TYPE, F_DISP, F_LEN, F_DEC, F_COMBO, F_INC, F_BSRCH, F_VALID, F_SUM, kCount };
   static const char* const kNames[kCount];
+  // The engine's field-format base; the accounting application has its own.
+  static constexpr int kBase = 2;
 
   explicit CFieldFmtHandler(CDbTable* table) : CTblHandler(table) { m_fields.fill(-1); }
   void BindFields() override;

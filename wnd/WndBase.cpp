@@ -1,5 +1,6 @@
 #include "wnd/WndBase.h"
 
+#include "app/SystemApp.h"
 #include "core/Format.h"
 #include "db/TableRegistry.h"
 #include "platform/Text.h"
@@ -35,15 +36,15 @@ void CWndBase::SetBases(std::string_view text) {
 void CWndBase::SetMenuStates(std::string_view text) {
   m_menuStates.clear();
   if (text.empty()) return;
-  CMenuLists* menus = AppMenuLists();
-  if (!menus) return;
+  CSystemApp* app = g_pSystemApp;
+  if (!app) return;
   std::vector<std::string> entries, halves, states;
   SplitText(text, ";", entries);
   for (const std::string& entry : entries) {
     SplitText(entry, "|", halves);
     int number = 0;
     if (halves.size() != 2 || !wreg::ParseInt(halves[0], &number)) continue;
-    const CPopupEntry* popup = menus->FindPopup(number);
+    const CPopupEntry* popup = app->FindPopup(number);
     if (!popup) continue;
     SplitText(halves[1], ",", states);
     for (std::size_t j = 0; j < states.size() && j < popup->m_itemIds.size(); ++j) {

@@ -1,5 +1,6 @@
 // Reading a window's description from the windows register and writing its
 // layout back.
+#include "app/SystemApp.h"
 #include "platform/Text.h"
 #include "tests/wnd/wnd_fixture.h"
 
@@ -140,13 +141,12 @@ TEST_F(WindowRegisterTest, BasesParseIntoTheScopeAndMalformedEntriesAreSkipped) 
 }
 
 TEST_F(WindowRegisterTest, MenuStatesParseForTheItemsOfExistingPopups) {
-  CMenuLists menus;
+  CSystemApp menus;
   menus.m_popups.resize(2);
   menus.m_popups[0].m_number = 3;
   menus.m_popups[0].m_itemIds = {33001, 33002, 33003};
   menus.m_popups[1].m_number = 4;
   menus.m_popups[1].m_itemIds = {33010};
-  SetAppMenuLists(&menus);
   struct Case {
     const char* text;
     std::vector<std::pair<int, bool>> states;

@@ -95,7 +95,6 @@ class WndTest : public apptest::AppTest {
     plat::ResetSysColors();
   }
   void TearDown() override {
-    SetAppMenuLists(nullptr);
     SetScreenResolution(0, 0);
     AppTest::TearDown();
   }
