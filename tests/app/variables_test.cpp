@@ -192,3 +192,15 @@ TEST_F(VariablesTest, SavedLiteralsLoadBackToTheSameValues) {
     EXPECT_TRUE(v.IsEqual(c.value)) << v.TypeLetter() << " " << CValue(v).Text();
   }
 }
+
+TEST_F(VariablesTest, AFullSymbolTableIsReportedOnce) {
+  for (int i = 0; evaluator_->SetVarNumber("FILL" + std::to_string(i), i) >= 0; ++i) {
+  }
+  WriteVars("C:\\VARS", {{{"VAR_NAME", "NEW1"}, {"VAR_VALUE", "1"}},
+                         {{"VAR_NAME", "NEW2"}, {"VAR_VALUE", "2"}},
+                         {{"VAR_NAME", "Sys_Dir"}, {"VAR_VALUE", "'D:\\'"}}});
+  ASSERT_TRUE(app_.LoadVariables(true));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, Msg(533));
+  EXPECT_EQ(SysVarText(SysVar::Sys_Dir), "D:\\");  // an existing one is still set
+}
