@@ -3,6 +3,8 @@
 // first handler is built: a handler may look up any other base.
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "app/HandlerChoice.h"
 #include "app/SystemApp.h"
@@ -11,6 +13,7 @@
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
 #include "db/TblHandler.h"
+#include "db/TreeSource.h"
 #include "platform/Text.h"
 
 namespace {
@@ -66,7 +69,8 @@ void Compile(const std::string& text, CCodeArray& code) {
 
 bool CSystemApp::LoadBasesRegister() {
   CDbTable bases;
-  if (!ResetTables(2)) return false;
+  // Two fresh elements: nothing may point into the registry yet.
+  if (!ResetTables(0) || !ResetTables(2)) return false;
   GetTable(1)->m_alias = "BASES";
   if (!bases.Open(SysVarText(SysVar::Sys_Dir) + "BASES", "BASES", false, false, 1)) return false;
   const Register reg(bases);
@@ -100,11 +104,10 @@ bool CSystemApp::LoadBasesRegister() {
     Compile(reg.Text(BS_VALID), t->m_validCode);
     Compile(reg.Text(BAPP), t->m_appendCheck);
     Compile(reg.Text(BDEL), t->m_deleteCheck);
-    if (CreateTableHandler(t)) continue;
-    // A later record of the same base replaces the handler of an earlier one.
-    CTblHandler* handler = CreateEngineHandler(t);
-    delete t->m_pHandler;
-    t->m_pHandler = handler;
+    // A later record of the same base replaces what an earlier one attached.
+    std::unique_ptr<CTblHandler> oldHandler(std::exchange(t->m_pHandler, nullptr));
+    std::unique_ptr<CTreeSource> oldTree(std::exchange(t->m_pTreeSource, nullptr));
+    if (!CreateTableHandler(t)) t->m_pHandler = CreateEngineHandler(t);
   }
   bases.Close();
   g_CurBase = 0;

@@ -134,6 +134,13 @@ TEST_F(BasesRegisterTest, ALaterRecordOfTheSameBaseWins) {
   EXPECT_EQ(Alias(9), "SECOND");
   EXPECT_EQ(GetTable(9)->GetFilePath(0), "C:\\B");
   EXPECT_NE(dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler), nullptr);
+  // The hook is asked again for the later record; what the earlier one
+  // attached is freed (the leak check of the sanitizer build sees it).
+  HookApp hook;
+  hook.claim = {9};
+  ASSERT_TRUE(hook.LoadBasesRegister());
+  EXPECT_EQ(hook.asked, (std::vector<int>{9, 9}));
+  EXPECT_EQ(dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler), nullptr);
 }
 
 TEST_F(BasesRegisterTest, NumbersOutOfRangeOrNotNumbersAreSkipped) {

@@ -27,8 +27,12 @@ class VariablesTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    WriteBases({Base("12", "VARS", "|n| IF(n = 0, Sys_Dir, Tmpl_Dir) + 'VARS'"),
-                Base("14", "FVARS", "|n| IF(n = 0, Net_Dir, Tmpl_Dir) + 'FVARS'")});
+    // Shared, as the delivered bases are.
+    Row vars = Base("12", "VARS", "|n| IF(n = 0, Sys_Dir, Tmpl_Dir) + 'VARS'");
+    Row firmVars = Base("14", "FVARS", "|n| IF(n = 0, Net_Dir, Tmpl_Dir) + 'FVARS'");
+    vars.push_back({"BS_SHARED", "T"});
+    firmVars.push_back({"BS_SHARED", "T"});
+    WriteBases({vars, firmVars});
     ASSERT_TRUE(app_.LoadBasesRegister());
   }
   void WriteVars(const std::string& path, const std::vector<Row>& rows,
