@@ -65,6 +65,8 @@ std::string Expected(const std::string& source, bool rows, std::vector<Placement
   if (!rows) {
     const std::size_t cut = out.find("\nRECORD");
     if (cut != std::string::npos) out.resize(cut + 1);
+    // The blank line that stands before the first row goes with the rows.
+    if (out.size() > 1 && out.compare(out.size() - 2, 2, "\n\n") == 0) out.pop_back();
   }
   return out;
 }

@@ -29,7 +29,7 @@ TEST(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) {
     ASSERT_TRUE(PrepareProgramFolder((temp.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
     ASSERT_TRUE(app.LoadBasesRegister());
-    EXPECT_EQ(GetTableArray().size(), 15u);
+    EXPECT_EQ(GetTableArray().size(), 16u);  // the form headers, base 15, come last
     for (int base : {1, 9, 12, 14}) EXPECT_FALSE(GetTable(base)->m_alias.empty()) << base;
     EXPECT_EQ(FindTable("BASES"), 1);
     EXPECT_EQ(GetTable(1)->GetFilePath(0), "C:\\BASES");
