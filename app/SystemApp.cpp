@@ -5,6 +5,7 @@ CSystemApp* g_pSystemApp = nullptr;
 CSystemApp::CSystemApp() { g_pSystemApp = this; }
 
 CSystemApp::~CSystemApp() {
+  DeleteWindows(0);
   if (g_pSystemApp == this) g_pSystemApp = nullptr;
 }
 

@@ -5,10 +5,14 @@
 // returns true when the application did the work or claimed the base, false
 // to let the engine go on with its own default.
 #include <string>
+#include <vector>
 
 #include "app/MenuData.h"
 
+class CCodeArray;
 class CDbTable;
+class CValue;
+class CWndBase;
 
 // The run-time menus' command and popup lists, with FindPopup and
 // FindCommand, come from CMenuLists.
@@ -24,6 +28,10 @@ class CSystemApp : public CMenuLists {
   CSystemApp& operator=(const CSystemApp&) = delete;
 
   // ---- hooks, in slot order (those that take a window come with the windows)
+  // Makes the view behaviour of window: true means handled (the behaviour,
+  // or none, is stored in the window) and attempted says whether one was to
+  // be made. The default declines, so the engine's own table applies.
+  virtual bool CreateViewHandler(CWndBase* window, bool* attempted);
   // After a base was converted, before the engine's own upgrade of system bases.
   virtual bool UpgradeTable(CDbTable* table, int base, double version, double oldVersion);
   // No file matched the pattern of an upgrade; may change it; false refuses.
@@ -47,6 +55,44 @@ class CSystemApp : public CMenuLists {
   bool LoadVariables(bool global);
   // Writes the variables marked V_WRITE back into base 12 as literals.
   bool SaveVariables();
+
+  // ---- the window list and the service windows (app/WindowList.cpp,
+  // app/ServiceWindows.cpp) ----------------------------------------------------
+  // The user's access to a window: 1 none (message 777 when showMessage),
+  // 2 view only, 3 full.
+  virtual int CheckAccess(int window, bool showMessage);
+  // The logged-in user's code, "" when nobody is logged in.
+  std::string CurrentUserCode() const;
+  // Builds the window list from the windows register (installing a waiting
+  // new register first); false when the registers cannot be used.
+  bool LoadWindowsRegister();
+  // The window object of a described number (base 6 open), or null.
+  CWndBase* CreateWindowObject(int number);
+  // Only the low byte of number counts; null past the list or without a description.
+  CWndBase* GetWindow(int number) const;
+  bool OpenWindow(int number, CWndBase* caller, bool modal);
+  // Closes and deletes the windows from first on, builds the list again and
+  // opens window 1. Refused (false) during a modal run.
+  bool ReloadWindows(int first);
+  // Runs a window modally for a choice; true when a value is in Last_S.
+  bool RunWindowForValue(int number, CValue* startKey, bool chooseAtOnce);
+  // Runs the forms list (window 17) for window as a print, a preview or an export run.
+  void PrintFromWindow(CWndBase* window, bool formsMode, bool exportMode, bool preview,
+                       const char* pattern);
+  // Asks one value in window 19; true when one was entered (then in value).
+  bool InputValue(const char* title, CValue* value, char typeLetter, int length, int decimals,
+                  CCodeArray* check, bool (*validation)(std::string* text), CCodeArray* search,
+                  bool password);
+  // Edits the caller's current text in window 7.
+  void EditText(CWndBase* caller, const char* heading, bool readOnly);
+  // Deletes the window objects from first on; their slots stay, empty.
+  void DeleteWindows(int first);
+
+  std::vector<CWndBase*> m_windows;  // by window number, owned
+  bool m_exiting = false;
+  int m_modalDepth = 0;
+  int m_printRunState = 0;  // 0, 57607 print, 57609 preview, 32800 forms export
+  CWndBase* m_pPrintWindow = nullptr;
 
   std::string m_profileName = "Main";
   std::string m_appName = "Tesk System+";

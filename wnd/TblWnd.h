@@ -15,6 +15,12 @@ class CTblWnd : public CWndBase {
  public:
   CTblWnd(int number = 0, int kind = 2) : CWndBase(number, kind) {}
 
+  // The description with the bands, heights and columns; the layout with
+  // the changed columns; the window's blocks with every column's.
+  bool LoadDescription(bool noOpen) override;
+  bool SaveLayout(bool noOpen) override;
+  void ResetCode() override;
+
   // The element of the value array that the current row shows, or null.
   CValue* CurrentRowValue();
 

@@ -9,7 +9,21 @@
 CWndBase::CWndBase(int number, int kind)
     : m_number(wreg::ToByte(number)), m_kind(wreg::ToByte(kind)) {}
 
-CWndBase::~CWndBase() { m_pViewHandler.reset(); }
+CWndBase::~CWndBase() {
+  // Nothing may reach a half-destroyed object: no close runs any more, the
+  // frame goes, and neither neighbour keeps a link to it.
+  m_closing = true;
+  if (m_frame) {
+    ApplyMenuStates(false);
+    plat::IFrameHost& host = plat::FrameHost();
+    const plat::FrameHandle frame = m_frame;
+    m_frame = 0;
+    if (host.IsFrame(frame)) host.CloseFrame(frame);
+  }
+  if (m_pCaller && m_pCaller->m_pChild == this) m_pCaller->m_pChild = nullptr;
+  if (m_pChild && m_pChild->m_pCaller == this) m_pChild->m_pCaller = nullptr;
+  m_pViewHandler.reset();
+}
 
 std::string CWndBase::RegisterKey() const { return wreg::WindowKey(m_number); }
 
@@ -18,6 +32,7 @@ void CWndBase::SetBases(std::string_view text) {
   m_pTable = nullptr;
   if (m_scope.IsActive()) m_scope.Release();
   m_scope.m_entries.clear();
+  m_baseNumbers.clear();
   if (text.empty()) return;
   std::vector<std::string> entries;
   SplitText(text, ";", entries);
@@ -29,6 +44,7 @@ void CWndBase::SetBases(std::string_view text) {
       continue;
     if (order < 0 || order > 255) continue;
     m_scope.Add(base, order, true);
+    m_baseNumbers.push_back(base);
   }
   if (!m_scope.m_entries.empty()) m_pTable = m_scope.m_entries.front().m_pTable;
 }

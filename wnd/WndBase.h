@@ -6,6 +6,15 @@
 // behaviour. The register reader fills the description; lengths stay in
 // tenths of a millimetre until the window is first scaled to the screen
 // (scale pending), which the writers respect when they write them back.
+//
+// Its life, and what it keeps true:
+// - Open from a successful Open to Close; a closed window holds no scope, no
+//   frame and no links. Close is served once: the closing flag turns a
+//   re-entry (the frame closing, a child closing its caller) into nothing.
+// - A child names its caller exactly while the caller names it as child.
+// - The frame is a handle of the frame host and the window is its client:
+//   the frame's commands and its closing come back to the window.
+// - The view behaviour is made once and deleted with the object.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,13 +27,31 @@
 #include "db/DbTable.h"
 #include "db/TableUseScope.h"
 #include "platform/Font.h"
+#include "platform/FrameHost.h"
 #include "platform/Rect.h"
 #include "wnd/ViewHandler.h"
 
-class CWndBase {
+// Holds painting back (and may show the wait cursor) while it lives.
+class CBusyScope {
+ public:
+  virtual ~CBusyScope() = default;
+};
+
+// A row function of the row loops: (window, row, count) -> success; it may
+// shift the row and the count when it removes rows.
+using CRowFunc = bool (*)(CWndBase* window, int* row, int* count);
+// A handler function of the row loops: (view behaviour, a, b, data) -> success.
+using CHandlerFunc = bool (*)(CViewHandler* view, long a, long b, void* data);
+
+// Status modes: the string numbers of the status texts.
+inline constexpr int kStatusEditing = 739;
+inline constexpr int kStatusMoving = 740;
+inline constexpr int kStatusChoice = 741;
+
+class CWndBase : public plat::IFrameClient {
  public:
   CWndBase(int number = 0, int kind = 0);
-  virtual ~CWndBase();
+  ~CWndBase() override;
   CWndBase(const CWndBase&) = delete;
   CWndBase& operator=(const CWndBase&) = delete;
 
@@ -40,6 +67,107 @@ class CWndBase {
   // The key of the window's records in the registers: the number with at
   // least two digits.
   std::string RegisterKey() const;
+
+  // ---- the operation table, in slot order ------------------------------------
+  virtual void UpdateStatus();
+  virtual void InvalidateCurrentRow() {}
+  virtual int LoadMoreRows(int n);
+  virtual void SwitchPanel();
+  virtual bool ShowPopupMenu(int menu);
+  virtual void ShowWindowMenu() {}
+  virtual void UpdateCommand(bool& enabled, const CMenuCmd& entry);
+  virtual void OnPopupCommand(int id);
+  virtual int GetHelpId();
+  virtual bool Find(bool replace);
+  virtual bool FindValue(const std::string& text, bool forward, bool ignoreCase, int position);
+  virtual bool ReplaceValue(const std::string& find, const std::string& replace, bool ignoreCase,
+                            int position);
+  virtual bool IsCellEditable() { return true; }
+  virtual bool LoadDescription(bool noOpen);
+  virtual bool SaveLayout(bool noOpen);
+  virtual bool Prepare(int mode);
+  virtual void ResetCode();
+  virtual bool Reload(const CValue* start, bool keepPosition, bool runInit);
+  virtual bool Open(CWndBase* caller, bool forChoice, const CValue* argument, bool autoChoice);
+  virtual bool Reopen();
+  virtual void Close();
+  virtual bool OpenChildWindow(int number, const CValue* argument, bool autoChoice);
+  virtual bool EditColumns() { return false; }
+  virtual bool HasRows() { return true; }
+  virtual bool Build(bool start);
+  virtual bool GetCaption(std::string& out, bool build);
+  virtual bool AppendHeadBlock(std::string& text);
+  virtual void GetStatusText(std::string& out);
+  virtual void GetContentRect(plat::Rect& out);
+  virtual int KeyToCommand(int key, bool ctrl, bool shift);
+  virtual int SaveLevel(int n);
+  virtual void RestoreLevel(int n);
+  virtual void ClearLevels() {}
+  virtual int GetLevelCount() { return 1; }
+  virtual short SetPrintScale(double factor);
+  virtual std::unique_ptr<CBusyScope> BeginBusy(bool withWait);
+  virtual void Refresh(bool redrawNow, bool applyFont);
+  virtual int GetPosNumber() { return m_curRow + 1; }
+  virtual int GetPosTotal() { return m_curCol + 1; }
+  virtual bool MoveLeft() { return false; }
+  virtual bool MoveRight() { return false; }
+  virtual bool MoveUp() { return false; }
+  virtual bool MoveDown() { return false; }
+  virtual void GoFirstRow() { m_curRow = 0; }
+  virtual void GoLastRow() {}
+  virtual int SetCurrentRow(int row);
+  virtual void GoLineStart() { m_curCol = 0; }
+  virtual void GoLineEnd() {}
+  virtual bool GoIn();
+  virtual bool GoOut();
+  virtual void PageUp() {}
+  virtual void PageDown() {}
+  virtual void ExtraAction(int action);
+  virtual bool HasSelection() { return m_selCount != 0; }
+  virtual bool IsRowSelected(int row);
+  virtual void SelectRow(int row);
+  virtual void UnselectRow(int row);
+  virtual void SelectAll() {}
+  virtual void UnselectAll() {}
+  virtual void InsertSpecial() {}
+  virtual void BeginMoveMode();
+  virtual int GetRowRecNo(int row) { return row; }
+  virtual void RenumberRows() {}
+  virtual void EndMoveMode();
+  virtual void GetCopyText(std::string& out);
+  virtual void PasteText(const std::string& text);
+  virtual void MenuCommand(int id, bool repeat);
+  virtual void AfterMenuCommand(CMenuCmd* entry, bool repeat);
+  virtual void EditValue(bool clear);
+  virtual void EndEdit() {}
+  virtual void CloseFindDialog() {}
+  virtual bool Substitute(bool run);
+  virtual bool AddRows(int count, bool duplicate, bool insert, bool paste);
+  virtual void RunPostBlock(int action);
+  virtual void DoAction(int action);
+  virtual void DoCommand(int id);
+  virtual int ForEachSelectedRow(CRowFunc function);
+  virtual int ForEachSelectedCall(CHandlerFunc function, long a, long b, void* data);
+  virtual int ForEachRowCall(CHandlerFunc function, long a, long b, void* data);
+  virtual bool DeleteCurrentRow(int* row, int* count);
+  virtual bool DeleteRows(bool ask);
+  virtual int GetRowCount() { return 0; }
+  virtual void GetRowValues(CValue& out);
+
+  // ---- members that are not slots ------------------------------------------------
+  // Loads the description and gives the window its view behaviour.
+  bool CreateViewHandler();
+  bool Show(bool fit, bool restyle);
+  bool OpenLinked();
+  bool RunModal();
+  void ScaleToScreen();
+  bool HasStatusBlock() const;
+  void ApplyMenuStates(bool bind);
+  CViewHandler* View() const { return m_pViewHandler.get(); }
+
+  // The frame host's entries: a command reached the frame; the frame closes.
+  void OnFrameCommand(int command) override;
+  void OnFrameClose() override;
 
   plat::LogFont m_font;
   CTableUseScope m_scope;
@@ -141,4 +269,44 @@ class CWndBase {
   bool m_statusUpdate = true;
   bool m_deferredAction = false;
   bool m_openingOther = false;
+
+  plat::FrameHandle m_frame = 0;        // 0 while no frame shows the window
+  plat::FrameHandle m_callerFrame = 0;  // activated again when a modal run ends
+  // The base numbers of W_BASES as written, for the check at opening.
+  std::vector<int> m_baseNumbers;
+  // A heading given from outside (the text editor's): while set it takes the
+  // place of W_BHEAD's result and is shown as it stands, never run.
+  std::string m_headText;
+  bool m_hasHeadText = false;
+  // Kept for the forms and the accounting windows.
+  bool m_chainMark = false;
+  bool m_buildMark = false;
+  bool m_formEntryRunning = false;
+  CValue m_ownRights;
+  bool m_actionFlag = false;
+  bool m_iterEnd = false;
+
+ protected:
+  // Runs a block with the window as its one argument; false when it failed
+  // to run. result may be null.
+  bool RunWithWindow(CCodeArray& code, CValue* result);
+
+ private:
+  // Shows message 580 and gives false when W_BASES names a base the registry lacks.
+  bool BasesKnown() const;
+  // Gives back everything an opening took: the steps of Close after the
+  // child and the panel's rule.
+  void CloseNow();
+  // Closes the frame (unless it is closing already) and forgets it.
+  void ReleaseFrame();
+  // A table window's heights and column widths, with the rectangle.
+  void ScaleTableLengths();
+
+  bool m_frameClosing = false;  // the frame told the window it is closing
+  unsigned m_closeCount = 0;    // closes served, to see one served meanwhile
 };
+
+// Opens window and shows it (the innermost of its inner windows), as
+// caller's child, and runs it modally when asked.
+bool OpenWindow(CWndBase* window, CWndBase* caller, bool modal, bool forChoice,
+                const CValue* argument, bool autoChoice);
