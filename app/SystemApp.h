@@ -4,14 +4,15 @@
 // The engine reaches the application only through the hooks below: a hook
 // returns true when the application did the work or claimed the base, false
 // to let the engine go on with its own default.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/MenuData.h"
+#include "core/Value.h"
 
 class CCodeArray;
 class CDbTable;
-class CValue;
 class CWndBase;
 
 // The run-time menus' command and popup lists, with FindPopup and
@@ -90,6 +91,11 @@ class CSystemApp : public CMenuLists {
 
   std::vector<CWndBase*> m_windows;  // by window number, owned
   bool m_exiting = false;
+  // The rows copied from a table or form window (an array value), the next
+  // of them to paste, and the number of the window they came from (0: none).
+  CValue m_copyBuffer;
+  int m_pasteIndex = 0;
+  std::uint8_t m_copySource = 0;
   int m_modalDepth = 0;
   int m_printRunState = 0;  // 0, 57607 print, 57609 preview, 32800 forms export
   CWndBase* m_pPrintWindow = nullptr;

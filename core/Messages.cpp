@@ -64,3 +64,5 @@ bool AskRetryCancel(const std::string& text) {
 }
 
 bool IsKeyPressed(int virtualKey) { return plat::Ui().PollKey(virtualKey); }
+
+bool g_AppQuitting = false;

@@ -27,3 +27,7 @@ bool AskRetryCancel(const std::string& text);
 // Other waiting key-downs are dispatched, so window code may run inside the
 // caller's loop: re-check your state after the call.
 bool IsKeyPressed(int virtualKey);
+
+// Set when the user cancelled an engine error or the quit message arrived:
+// every nested loop of the program stops on it. False at start.
+extern bool g_AppQuitting;

@@ -83,6 +83,12 @@ class CColumn {
   int FindCode();
   bool EditProperties(bool* headingChanged, bool* formatChanged, bool* multiChanged);
   bool MatchName(std::string_view name) const;
+  // The width of the column's cells (0 for a hidden or excluded column);
+  // border receives CM_BRD when given.
+  int GetCellWidth(std::int16_t* border) const;
+  // The drawing flags of its cells: the alignment, with word break for a
+  // multi-line column.
+  int GetDrawFlags() const;
   void TrimZeros(std::string& text) const;
 
   CTblWnd* m_pOwner = nullptr;  // not owned

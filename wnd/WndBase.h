@@ -29,13 +29,8 @@
 #include "platform/Font.h"
 #include "platform/FrameHost.h"
 #include "platform/Rect.h"
+#include "wnd/BusyScope.h"
 #include "wnd/ViewHandler.h"
-
-// Holds painting back (and may show the wait cursor) while it lives.
-class CBusyScope {
- public:
-  virtual ~CBusyScope() = default;
-};
 
 // A row function of the row loops: (window, row, count) -> success; it may
 // shift the row and the count when it removes rows.

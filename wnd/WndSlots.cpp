@@ -85,7 +85,6 @@ bool CWndBase::AddRows(int, bool, bool, bool) { return false; }
 void CWndBase::RunPostBlock(int) {}
 void CWndBase::DoAction(int) {}
 void CWndBase::DoCommand(int) {}
-int CWndBase::ForEachSelectedRow(CRowFunc) { return 0; }
 int CWndBase::ForEachSelectedCall(CHandlerFunc, long, long, void*) { return 0; }
 int CWndBase::ForEachRowCall(CHandlerFunc, long, long, void*) { return 0; }
 bool CWndBase::DeleteCurrentRow(int*, int*) { return false; }
