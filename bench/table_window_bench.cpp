@@ -1,0 +1,121 @@
+// A table window over 100,000 records: a start key that takes half of them
+// and a window filter that keeps about a third of those. The first screen
+// (a reload that Esc stops at its first poll, then the texts of 40 rows),
+// all rows with their totals, and the idle steps that load the rest.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/Evaluator.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "platform/HeadlessUi.h"
+#include "platform/Path.h"
+#include "wnd/TblWnd.h"
+
+namespace {
+constexpr int kRecords = 100000;
+
+struct Fixture {
+  std::filesystem::path dir;
+  CEvaluator ev;
+  plat::ScopedHeadlessUi ui;
+  CTblWnd window{50, 2};
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("tblwnd_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    plat::SetDriveRoot('B', dir.string());
+    CValue s;
+    s.MakeArray(0);
+    for (auto [name, type, width, dec] :
+         {std::tuple{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}}) {
+      CValue e;
+      e.MakeArray(4);
+      *e.ArrayItem(0) = CValue(name);
+      *e.ArrayItem(1) = CValue(type);
+      *e.ArrayItem(2) = CValue(width);
+      *e.ArrayItem(3) = CValue(dec);
+      s.ArrayAdd(e);
+    }
+    CreateTable("B:\\WND", &s, false);
+    tbl::Open("B:\\WND.DBF", "WND", 2);
+    char rec[64];
+    for (int i = 1; i <= kRecords; ++i) {
+      tbl::AppendBlank();
+      std::snprintf(rec, sizeof rec, " %c%07d%10.2f%-12s", i % 2 ? 'A' : 'B', i,
+                    (i % 999) * 1.0, i % 3 ? "ALPHA" : "BETA");
+      tbl::WriteRecord(rec);
+    }
+    tbl::CreateIndex("B:\\WND.NTX", "CODE");
+    tbl::Close();
+    SetTableCount(2);
+    CDbTable& t = *GetTable(1);
+    t.Open("B:\\WND", "WND", true, false, 1);
+    window.m_pTable = &t;
+    window.m_rowsAreRecords = true;
+    for (auto [name, type, len, dec] :
+         {std::tuple{"CODE", 'C', 8, 0}, {"AMT", 'N', 10, 2}, {"NAME", 'C', 12, 0},
+          {"CODE", 'C', 8, 0}}) {
+      CColumn c;
+      c.Fill(&window, name, name, type, len, dec, "", "", "", "", "", -1);
+      c.m_ordinal = static_cast<std::uint8_t>(window.m_columns.size());
+      c.m_summed = type == 'N';
+      window.m_columns.push_back(std::move(c));
+    }
+    window.SetFilter("AMT < 333");
+  }
+  ~Fixture() { std::filesystem::remove_all(dir); }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+void BM_FirstScreen(benchmark::State& state) {
+  Fixture& f = F();
+  CValue start("A");
+  std::string text;
+  for (auto _ : state) {
+    f.ui->pendingKeys.assign(1, plat::kVkEscape);
+    f.window.Reload(&start, false, false);
+    for (int r = 0; r < 40 && r < f.window.GetRowCount(); ++r) {
+      f.window.SetCurrentRow(r);
+      for (CColumn& c : f.window.m_columns) c.GetDisplayText(&text);
+    }
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["rows"] = f.window.GetRowCount();
+}
+BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_AllRowsWithTotals(benchmark::State& state) {
+  Fixture& f = F();
+  CValue start("A");
+  for (auto _ : state) {
+    f.ui->pendingKeys.clear();
+    f.window.Reload(&start, false, false);
+  }
+  state.counters["rows"] = f.window.GetRowCount();
+}
+BENCHMARK(BM_AllRowsWithTotals)->Unit(benchmark::kMillisecond);
+
+void BM_IdleStepsAfterEsc(benchmark::State& state) {
+  Fixture& f = F();
+  CValue start("A");
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.ui->pendingKeys.assign(1, plat::kVkEscape);
+    f.window.Reload(&start, false, false);
+    state.ResumeTiming();
+    while (f.window.LoadIdleRecord()) {
+    }
+  }
+  state.counters["rows"] = f.window.GetRowCount();
+}
+BENCHMARK(BM_IdleStepsAfterEsc)->Unit(benchmark::kMillisecond);
+
+}  // namespace
