@@ -64,21 +64,26 @@ class CCodeItem {
 class CCodeArray {
  public:
   CCodeArray() = default;
-  // A copy takes the items and the failed mark, never the run state.
-  CCodeArray(const CCodeArray& other) : m_items(other.m_items), m_failed(other.m_failed) {}
+  // A copy takes the items, the failed and the restricted marks, never the
+  // run state.
+  CCodeArray(const CCodeArray& other)
+      : m_items(other.m_items), m_failed(other.m_failed), m_restricted(other.m_restricted) {}
   CCodeArray& operator=(const CCodeArray& other) {
     if (this != &other) {
       m_items = other.m_items;
       m_failed = other.m_failed;
+      m_restricted = other.m_restricted;
     }
     return *this;
   }
   CCodeArray(CCodeArray&& other) noexcept
-      : m_items(std::move(other.m_items)), m_failed(other.m_failed) {}
+      : m_items(std::move(other.m_items)), m_failed(other.m_failed),
+        m_restricted(other.m_restricted) {}
   CCodeArray& operator=(CCodeArray&& other) noexcept {
     if (this != &other) {
       m_items = std::move(other.m_items);
       m_failed = other.m_failed;
+      m_restricted = other.m_restricted;
     }
     return *this;
   }
@@ -98,6 +103,10 @@ class CCodeArray {
   // Set when a failed run emptied the array; cleared by a new compile into it.
   bool HasFailed() const noexcept { return m_failed; }
   void SetFailed(bool failed) noexcept { m_failed = failed; }
+
+  // Set when the code was compiled in the restricted mode (CRestrictedMode):
+  // every run of it refuses what changes data. A new compile sets it anew.
+  bool IsRestricted() const noexcept { return m_restricted; }
 
   // Runs of this array in progress; emptying waits for the outermost one.
   int RunDepth() const noexcept { return m_runDepth; }
@@ -125,6 +134,7 @@ class CCodeArray {
   std::vector<CCodeItem> m_items;
   std::vector<std::vector<CCodeItem>> m_retired;  // replaced while running
   bool m_failed = false;
+  bool m_restricted = false;
   bool m_emptyPending = false;
   bool m_disposed = false;  // let go of while running: deleted when the runs end
   int m_runDepth = 0;

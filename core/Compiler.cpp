@@ -106,6 +106,8 @@ void CEvaluator::NeedOperands(int since, int count, std::string_view op) {
 bool CEvaluator::Compile(std::string_view text, CCodeArray& code) {
   code.RemoveAll();
   code.m_failed = false;
+  // Code compiled in the mode, or by a restricted run, stays restricted.
+  code.m_restricted = m_restrictCompile > 0 || m_restrictedRun;
   code.m_emptyPending = false;
   m_eof = false;
   std::size_t nul = text.find('\0');

@@ -1,14 +1,29 @@
 // CEvaluator: construction, the symbol table and registration.
 #include "core/Evaluator.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "core/SysVars.h"
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 
 CEvaluator* g_pEvaluator = nullptr;
 const CValue g_Thousand(1000);
 const CValue g_Million(1000000);
 
 namespace {
+
+const CBuiltinEntry* g_builtinTable = nullptr;
+std::size_t g_builtinCount = 0;
+
+// The evaluators alive, oldest first: when one goes, the one before it is
+// current again.
+std::vector<CEvaluator*>& LiveEvaluators() {
+  static std::vector<CEvaluator*> live;
+  return live;
+}
 
 int GroupStyleFromIsBusy() {
   CEvaluator* ev = g_pEvaluator;
@@ -20,6 +35,11 @@ int GroupStyleFromIsBusy() {
 }  // namespace
 
 void ThrowEvalError(int number) { throw CEvalException(number); }
+
+void SetBuiltinTable(const CBuiltinEntry* table, std::size_t count) noexcept {
+  g_builtinTable = table;
+  g_builtinCount = table ? count : 0;
+}
 
 bool CSymbol::IsNamed(std::string_view text) const { return plat::EqualNoCaseAnsi(name, text); }
 
@@ -38,6 +58,7 @@ bool CEvaluator::NoCaseEq::operator()(std::string_view a, std::string_view b) co
 
 CEvaluator::CEvaluator() {
   g_pEvaluator = this;
+  LiveEvaluators().push_back(this);
   m_stack.resize(kStackSize);
   m_symbols.resize(kSymbolCount);
   m_symbolIndex.reserve(kSymbolCount);
@@ -54,9 +75,16 @@ CEvaluator::~CEvaluator() {
   for (std::FILE* f : m_openFiles)
     if (f) std::fclose(f);
   m_openFiles.clear();
+  if (!m_workIndexPath.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(plat::DiskPath(m_workIndexPath), ec);
+  }
+  auto& live = LiveEvaluators();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (g_pEvaluator == this) {
-    g_pEvaluator = nullptr;
-    SetGroupStyleSource(nullptr);
+    g_pEvaluator = live.empty() ? nullptr : live.back();
+    // The group style reads the current evaluator's IsBusy.
+    if (!g_pEvaluator) SetGroupStyleSource(nullptr);
   }
 }
 
@@ -65,6 +93,20 @@ bool CEvaluator::ReleaseTables() { return m_useScope ? m_useScope->Release() : t
 void CEvaluator::RegisterBuiltins() {
   EnterSystemVariables(*this);
   m_isBusyIndex = SysVarIndex(SysVar::IsBusy);
+  EnterBuiltinTable();
+}
+
+void CEvaluator::EnterBuiltinTable() {
+  for (std::size_t i = 0; i < g_builtinCount; ++i) {
+    const CBuiltinEntry& e = g_builtinTable[i];
+    if (e.kind == SYM_METHOD) RegisterMethod(e.name, e.handler, e.effect);
+    else RegisterFunction(e.name, e.handler, e.effect);
+  }
+}
+
+int CEvaluator::RefuseStore(std::string_view name) {
+  m_detail.assign(name);
+  return kMsgViewOnly;
 }
 
 int CEvaluator::SysValue(CArgList& args, CValue& result) {
@@ -113,7 +155,7 @@ int CEvaluator::SetVar(std::string_view name, const CValue* value) {
   if (index < 0) return -1;
   CSymbol& s = m_symbols[static_cast<std::size_t>(index)];
   // A variable named like a function must not replace its handler.
-  if (s.kind == SYM_FUNCTION || s.kind == SYM_METHOD) return -1;
+  if (s.kind == SYM_FUNCTION || s.kind == SYM_METHOD) return kSetVarIsFunction;
   if (value) {
     CValue copy(*value);
     s.value.Clear();
@@ -137,18 +179,20 @@ int CEvaluator::SetVarText(std::string_view name, std::string_view text) {
   return SetVar(name, &v);
 }
 
-bool CEvaluator::RegisterFunction(std::string_view name, BuiltinFn handler) {
+bool CEvaluator::RegisterFunction(std::string_view name, BuiltinFn handler, CEffect effect) {
   CSymbol* s = AddSymbol(name, nullptr, 1);
   if (!s) return false;
   s->kind = SYM_FUNCTION;
+  s->effect = effect;
   s->SetBuiltin(handler);
   return true;
 }
 
-bool CEvaluator::RegisterMethod(std::string_view name, BuiltinFn handler) {
+bool CEvaluator::RegisterMethod(std::string_view name, BuiltinFn handler, CEffect effect) {
   CSymbol* s = AddSymbol(name, nullptr, 1);
   if (!s) return false;
   s->kind = SYM_METHOD;
+  s->effect = effect;
   s->SetBuiltin(handler);
   return true;
 }

@@ -3,6 +3,7 @@
 // symbol table of variables and registered functions, the compiler's state,
 // the value stack of the machine and the last error. The C entry points at
 // the end work on the evaluator through the global pointer.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -44,12 +45,40 @@ inline constexpr std::int16_t SYM_VARIABLE = 1;
 inline constexpr std::int16_t SYM_FUNCTION = 2;
 inline constexpr std::int16_t SYM_METHOD = 5;
 
+// What a built-in may do beyond reading. A restricted run (CRestrictedMode)
+// refuses every built-in that is not kReads, before its handler runs.
+enum class CEffect : std::uint8_t {
+  kReads = 0,         // reads, moves, seeks and locks only
+  kChangesData = 1,   // writes or creates or deletes a record, field, index or file
+  kRunsPrograms = 2,  // starts a program, opens a document or macro, prints, drives a port
+};
+
+// The message of a refusal in a restricted run: "Только просмотр: функция недоступна!"
+inline constexpr int kMsgViewOnly = 560;
+
+// SetVar's result for a name that belongs to a function (its handler is kept).
+inline constexpr int kSetVarIsFunction = -2;
+
+// One entry of the table of built-in functions (global or object functions).
+struct CBuiltinEntry {
+  const char* name;
+  std::int16_t kind;  // SYM_FUNCTION or SYM_METHOD
+  BuiltinFn handler;
+  CEffect effect;
+};
+
+// The function table that every evaluator built afterwards enters, in its
+// order, after the system variables. Not copied: the table must outlive the
+// evaluators. Without one only the variables are entered.
+void SetBuiltinTable(const CBuiltinEntry* table, std::size_t count) noexcept;
+
 // One entry of the symbol table.
 struct CSymbol {
   CValue value;      // a variable's contents, or a function's handler (code 14)
   std::string name;  // compared without regard to case
   std::int16_t kind = SYM_NONE;
   std::uint8_t flag = 0;  // 1 for names the system registered
+  CEffect effect = CEffect::kReads;  // of a function
 
   bool IsNamed(std::string_view text) const;
   void SetBuiltin(BuiltinFn handler) { value.SetBuiltin(handler); }
@@ -80,14 +109,15 @@ class CEvaluator {
   CSymbol* AddSymbol(std::string_view name, int* index = nullptr, int flag = 1);
   CSymbol* FindSymbol(std::string_view name);
   int FindSymbolIndex(std::string_view name) const;
-  // A variable by name; the index, or -1 when the table is full or the name
-  // belongs to a function (whose handler is kept).
+  // A variable by name; the index, or -1 when the table is full, or
+  // kSetVarIsFunction when the name belongs to a function (whose handler is kept).
   int SetVar(std::string_view name, const CValue* value);
   int SetVarLogical(std::string_view name, bool b);
   int SetVarNumber(std::string_view name, int n);
   int SetVarText(std::string_view name, std::string_view text);
-  bool RegisterFunction(std::string_view name, BuiltinFn handler);
-  bool RegisterMethod(std::string_view name, BuiltinFn handler);
+  bool RegisterFunction(std::string_view name, BuiltinFn handler,
+                        CEffect effect = CEffect::kReads);
+  bool RegisterMethod(std::string_view name, BuiltinFn handler, CEffect effect = CEffect::kReads);
   CSymbol* Symbol(int index) noexcept;
   int LastSymbol() const noexcept { return m_lastSymbol; }
 
@@ -150,6 +180,13 @@ class CEvaluator {
   // The index of the system variable IsBusy (the national number style).
   int IsBusyIndex() const noexcept { return m_isBusyIndex; }
 
+  // Whether the code running now is restricted: it refuses the built-ins that
+  // change data or run programs, and stores into fields and system variables.
+  bool IsRestricted() const noexcept { return m_restrictedRun; }
+
+  // The work index file of ADD_WIDX (program form), deleted by the destructor.
+  std::string m_workIndexPath;
+
  private:
   // ---- compiler -------------------------------------------------------------------
   bool NextToken(bool atStart);
@@ -205,6 +242,15 @@ class CEvaluator {
   int m_lastSymbol = -1;
   int m_isBusyIndex = -1;
 
+  // ---- restricted mode ----------------------------------------------------------------
+  friend class CRestrictedMode;
+  int m_restrictCompile = 0;     // CRestrictedMode objects alive
+  bool m_restrictedRun = false;  // a run of restricted code is in progress
+  // A refusal of the restricted mode, with the name in the detail.
+  int RefuseStore(std::string_view name);
+  // Enters the functions of the table installed by SetBuiltinTable.
+  void EnterBuiltinTable();
+
   std::unique_ptr<CEvalUseScope> m_useScope;
 
   // ---- compile state ----------------------------------------------------------------
@@ -232,7 +278,21 @@ class CEvaluator {
   int m_callDepth = 0;
 };
 
-// The one evaluator of the run (the last one constructed).
+// Held by a caller while it compiles a text that a view-only user typed: the
+// code compiled meanwhile keeps a restricted mark, and every run of it, with
+// all that runs inside that run, is restricted (CEvaluator::IsRestricted).
+class CRestrictedMode {
+ public:
+  explicit CRestrictedMode(CEvaluator& ev) noexcept : m_ev(ev) { ++m_ev.m_restrictCompile; }
+  ~CRestrictedMode() { --m_ev.m_restrictCompile; }
+  CRestrictedMode(const CRestrictedMode&) = delete;
+  CRestrictedMode& operator=(const CRestrictedMode&) = delete;
+
+ private:
+  CEvaluator& m_ev;
+};
+
+// The evaluator of the run: the last one constructed that still lives.
 extern CEvaluator* g_pEvaluator;
 
 // The numbers 1000 and 1000000 (decimals 0) of the amounts in thousands and millions.

@@ -148,8 +148,10 @@ bool CEvaluator::Run(CCodeArray& code) {
   CCodeItem* const savedCodeBase = m_codeBase;
   const int savedTop = m_top;
   const int savedFrame = m_frameBase;
+  const bool savedRestricted = m_restrictedRun;
 
   m_curBase = g_CurBase;
+  if (code.m_restricted) m_restrictedRun = true;
   // A run inside a running one (from a built-in, or from a field store) keeps
   // its values above every live value of the outer run.
   if (m_curItem) m_top = std::max(m_top, m_argsTop);
@@ -213,6 +215,7 @@ bool CEvaluator::Run(CCodeArray& code) {
   m_codeBase = savedCodeBase;
   m_top = savedTop;
   m_frameBase = savedFrame;
+  m_restrictedRun = savedRestricted;
 
   if (error) {
     m_result.Clear();
@@ -329,6 +332,9 @@ int CEvaluator::OpLoadRef(int code) {
     top.Clear();
     return 0;
   }
+  if (code && m_restrictedRun && kind == SR_VARIABLE &&
+      m_symbols[static_cast<std::size_t>(top.StackRefIndex())].flag)
+    return RefuseStore(m_symbols[static_cast<std::size_t>(top.StackRefIndex())].name);
   ApplyIncDec(code, true, *referred);
   const bool byRef = top.StackRefByRef();
   if (byRef || referred->Type() == VT_REF || referred->Deref().Type() == VT_ARRAY) {
@@ -402,6 +408,7 @@ int CEvaluator::OpLoadField(int code) {
     m_detail = db->TableAlias(base);
     return 522;
   }
+  if (code && m_restrictedRun) return RefuseStore(Slot(m_top).Deref().TextView());
   int index = cached;
   if (index < 0) {
     const CValue& name = Slot(m_top).Deref();
@@ -445,8 +452,12 @@ int CEvaluator::OpStore(int) {
   if (kind == SR_VARIABLE || kind == SR_PARAM) {
     target = Referred(ref, refSlot);
     if (!target) return 519;
+    if (m_restrictedRun && kind == SR_VARIABLE &&
+        m_symbols[static_cast<std::size_t>(ref.StackRefIndex())].flag)
+      return RefuseStore(m_symbols[static_cast<std::size_t>(ref.StackRefIndex())].name);
   } else if (kind == SR_FIELD) {
     if (!name) return 519;
+    if (m_restrictedRun) return RefuseStore(name->TextView());
     CDbInterface* db = GetDbInterface();
     const int base = m_curBase;
     if (!db || !db->TableExists(base) || !db->TableIsOpen(base)) {
@@ -645,7 +656,11 @@ int CEvaluator::CallSymbol(int) {
   // The handler's result slot never keeps a reference from an earlier call.
   Slot(0).Clear();
   int rc;
-  {
+  if (m_restrictedRun && sym.effect != CEffect::kReads) {
+    m_detail.clear();
+    m_argsTop = savedArgsTop;
+    rc = kMsgViewOnly;
+  } else {
     struct CallGuard {
       CEvaluator& ev;
       int savedArgsTop;

@@ -221,6 +221,8 @@ class CValue {
   // ---- texts of values (ValueText.cpp) -------------------------------------
   // Trimmed text; sets a number's width to 0 for good.
   void ToText(std::string& out, bool display = false);
+  // The same text, leaving the value as it is.
+  std::string PlainText(bool display = false) const;
   std::string Text(bool display = false);
   void FormatTo(std::string& out, bool dollar, bool display, char decimalChar = '.') const;
   std::string Format(bool dollar, bool display, char decimalChar = '.') const;

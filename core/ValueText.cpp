@@ -154,13 +154,8 @@ std::string CValue::Format(bool dollar, bool display, char decimalChar) const {
 
 void CValue::ToText(std::string& out, bool display) {
   CValue& v = Deref();
-  if (v.m_type == VT_MEMO && !display) {
-    out.assign(v.TextView());
-  } else {
-    if (v.IsNumber()) v.m_len = 0;  // kept at 0: callers rely on it
-    v.FormatTo(out, false, display, '.');
-  }
-  out = std::string(TrimWhite(out));
+  if (v.IsNumber()) v.m_len = 0;  // kept at 0: callers rely on it
+  out = v.PlainText(display);
 }
 
 std::string CValue::Text(bool display) {
@@ -200,6 +195,12 @@ std::string CValue::PaddedText(int width, int align, char fill) const {
   std::string s;
   PaddedTextTo(s, width, align, fill, false);
   return s;
+}
+
+std::string CValue::PlainText(bool display) const {
+  const CValue& v = Deref();
+  if (v.m_type == VT_MEMO && !display) return std::string(TrimWhite(v.TextView()));
+  return std::string(TrimWhite(UnwidenedText(v, display)));
 }
 
 CValue CValue::ShortText(bool display) const {

@@ -99,6 +99,7 @@ std::string SubStr(std::string_view s, long start, long count) {
   if (start < 0) start = len + start + 1;
   if (start < 1) start = 1;
   if (start > len || count < 0) return {};
+  if (count == 0) count = kToEnd;
   long avail = len - start + 1;
   long n = count < avail ? count : avail;
   return std::string(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));

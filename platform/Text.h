@@ -37,9 +37,10 @@ std::string PadRight(std::string_view s, long width, char fill = ' ');
 std::string PadLeft(std::string_view s, long width, char fill = ' ');
 std::string PadCenter(std::string_view s, long width, char fill = ' ');
 
-// xBase SUBSTR: start is 1-based (0 counts as 1, negative counts from the
-// end); no count means to the end, a negative count gives "". Never reads
-// outside the text.
+// SUBSTR of index keys and of the language alike: start is 1-based (0
+// counts as 1, negative counts from the end); a count of 0 (or none) means
+// to the end, a longer one is cut there, a negative count gives "", and a
+// start beyond the text gives "". Never reads outside the text.
 inline constexpr long kToEnd = LONG_MAX;
 std::string SubStr(std::string_view s, long start, long count = kToEnd);
 std::string Left(std::string_view s, long count);

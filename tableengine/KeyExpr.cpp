@@ -518,10 +518,7 @@ Value Eval(const Node& n, std::string_view rec) {
   };
   switch (n.fn) {
     case Fn::kSubstr: {
-      std::string s = TextOf(a[0]);
-      long count = intArg(2, 0);
-      // Length 0 (or none) means to the end of the text, as in the language.
-      v.s = plat::SubStr(s, intArg(1, 1), count == 0 ? plat::kToEnd : count);
+      v.s = plat::SubStr(TextOf(a[0]), intArg(1, 1), intArg(2, 0));
       break;
     }
     case Fn::kPadr:

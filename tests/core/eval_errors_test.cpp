@@ -205,7 +205,7 @@ TEST_F(EvalTest, SymbolTableRegistration) {
   EXPECT_FALSE(ev.RegisterFunction("fn", nullptr));
   // A variable named like a function never replaces its handler.
   CValue five(5);
-  EXPECT_EQ(ev.SetVar("FN", &five), -1);
+  EXPECT_EQ(ev.SetVar("FN", &five), kSetVarIsFunction);
   EXPECT_EQ(ev.FindSymbol("FN")->value.Handler(), &FailWith);
 
   int index = -1;

@@ -62,7 +62,7 @@ TEST(Text, SubstrAndTrim) {
   struct Case { const char* s; long start, count; const char* want; } cases[] = {
       {"abcdef", 2, 3, "bcd"}, {"abcdef", 0, 2, "ab"},  {"abcdef", -2, kToEnd, "ef"},
       {"abcdef", 5, 10, "ef"}, {"abcdef", 7, 1, ""},    {"abcdef", 2, -1, ""},
-      {"abc", -9, 2, "ab"},    {"", 1, 1, ""},
+      {"abc", -9, 2, "ab"},    {"", 1, 1, ""},       {"abcdef", 3, 0, "cdef"},
   };
   for (const auto& c : cases) EXPECT_EQ(SubStr(c.s, c.start, c.count), c.want) << c.s << c.start;
   EXPECT_EQ(Trim("  a b  "), "a b");

@@ -1,0 +1,43 @@
+#include "builtins/Args.h"
+
+namespace bi {
+
+namespace {
+const CValue kEmpty;
+}
+
+const CValue& Arg(const CArgList& a, int i) { return Given(a, i) ? a[i]->Deref() : kEmpty; }
+
+bool IsNumberArg(const CArgList& a, int i) { return Arg(a, i).IsNumber(); }
+bool IsTextArg(const CArgList& a, int i) { return Arg(a, i).IsText(); }
+bool IsLogicalArg(const CArgList& a, int i) { return Arg(a, i).Type() == VT_LOGICAL; }
+
+int ArgInt(const CArgList& a, int i, int dflt) {
+  const CValue& v = Arg(a, i);
+  return v.IsNumber() ? v.GetInt() : dflt;
+}
+
+std::string ArgText(const CArgList& a, int i, std::string_view dflt) {
+  const CValue& v = Arg(a, i);
+  return v.IsText() ? v.String() : std::string(dflt);
+}
+
+bool ArgLogical(const CArgList& a, int i, bool dflt) {
+  const CValue& v = Arg(a, i);
+  return v.Type() == VT_LOGICAL ? v.GetLogical() : dflt;
+}
+
+std::string ValueText(const CValue& v) {
+  const CValue& d = v.Deref();
+  if (d.IsText()) return d.String();
+  return d.PlainText(false);
+}
+
+bool WriteRef(const CArgList& a, int i, const CValue& value) {
+  if (!Given(a, i) || a[i]->Type() != VT_REF) return false;
+  CValue copy(value);
+  a[i]->Assign(copy);
+  return true;
+}
+
+}  // namespace bi

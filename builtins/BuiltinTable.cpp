@@ -1,0 +1,327 @@
+// The registration table of the built-in functions: every name in its
+// order, with its kind, handler and side-effect class. The first
+// registration of a name wins, so this order is the engine's names' claim
+// before any application name.
+#include "builtins/Builtins.h"
+
+#include <iterator>
+
+#include "builtins/Args.h"
+#include "builtins/Handlers.h"
+
+namespace bi {
+
+BI_HANDLER(FnStub) {
+  (void)a;
+  (void)r;
+  ev.m_detail.clear();
+  return kMsgBadArgs;
+}
+
+// Dispatched at call time, so that a derived evaluator's own body runs.
+BI_HANDLER(FnSysValue) { return ev.SysValue(a, r); }
+
+}  // namespace bi
+
+namespace {
+
+using namespace bi;
+constexpr std::int16_t kG = SYM_FUNCTION;
+constexpr std::int16_t kM = SYM_METHOD;
+constexpr CEffect R = CEffect::kReads;
+constexpr CEffect W = CEffect::kChangesData;
+constexpr CEffect P = CEffect::kRunsPrograms;
+
+// Where a class is in doubt, the changing one is taken.
+const CBuiltinEntry kTable[] = {
+    // texts and control
+    {"LIST", kG, FnList, R},
+    {"UPPER", kG, FnUpper, R},
+    {"CHRS", kG, FnChrs, R},
+    {"ACHRS", kG, FnAchrs, R},
+    {"PADL", kG, FnPadl, R},
+    {"PADR", kG, FnPadr, R},
+    {"PADC", kG, FnPadc, R},
+    {"EXEC", kG, FnExec, R},
+    {"REPLACE", kG, FnReplace, R},
+    {"LEN", kG, FnLen, R},
+    {"TRIM", kG, FnTrim, R},
+    {"ALLTRIM", kG, FnAlltrim, R},
+    {"SUBSTR", kG, FnSubstr, R},
+    {"CNVT", kG, FnCnvt, R},
+    {"SYNTAX", kG, FnSyntax, R},
+    {"PUBLICS", kG, FnPublics, R},
+    {"EMPTY", kG, FnEmpty, R},
+    {"STR", kG, FnStr, R},
+    {"INT", kG, FnInt, R},
+    {"DEC", kG, FnDec, R},
+    {"FORMAT", kG, FnFormat, R},
+    // messages
+    {"ALERT", kG, FnStub, R},
+    // texts, arrays and control
+    {"VAL", kG, FnVal, R},
+    {"ARRAY", kG, FnArray, R},
+    {"AADD", kG, FnAadd, R},
+    {"ADEL", kG, FnAdel, R},
+    {"EXT_NPP", kG, FnExtNpp, R},
+    {"WHILE", kG, FnWhile, R},
+    {"FOR", kG, FnFor, R},
+    {"FILE", kG, FnFile, R},
+    {"AT", kG, FnAt, R},
+    // amounts in words
+    {"SCRIPT", kG, FnStub, R},
+    // control
+    {"READBLOCK", kG, FnReadBlock, R},
+    // the wait dialog
+    {"WAIT", kG, FnStub, R},
+    // texts
+    {"LOWER", kG, FnLower, R},
+    // files and system
+    {"DOSCODE", kG, FnStub, R},
+    {"WINCODE", kG, FnStub, R},
+    {"STOARRAY", kG, FnStub, R},
+    {"SHELL", kG, FnStub, P},
+    {"SETPROMPT", kG, FnStub, R},
+    {"TESTBREAK", kG, FnStub, R},
+    // printing
+    {"PRINT", kG, FnStub, P},
+    // dates
+    {"DATE", kG, FnDate, R},
+    {"CTOD", kG, FnCtod, R},
+    {"DTOSTR", kG, FnDtoStr, R},
+    {"YEAR", kG, FnYear, R},
+    {"MONTH", kG, FnMonth, R},
+    {"DAY", kG, FnDay, R},
+    {"DTOS", kG, FnDtos, R},
+    {"TIME", kG, FnTime, R},
+    {"DISP_MONTH", kG, FnDispMonth, R},
+    {"DISP_KV", kG, FnDispKv, R},
+    {"SECONDS", kG, FnSeconds, R},
+    // numbers, VAT and messages
+    {"ROUND", kG, FnStub, R},
+    {"S_NDS", kG, FnStub, R},
+    {"A_NDS", kG, FnStub, R},
+    {"YES_NO", kG, FnStub, R},
+    {"MESS_DENY", kG, FnStub, R},
+    {"MESSAGE", kG, FnStub, R},
+    // work areas
+    {"INDEXKEY", kG, FnIndexKey, R},
+    {"INDEXORD", kG, FnIndexOrd, R},
+    {"CODE_NEXT", kG, FnCodeNext, W},
+    {"EXP_BASE", kG, FnExpBase, R},
+    {"SET_REL", kG, FnSetRel, R},
+    {"EOF", kG, FnEof, R},
+    {"R_DEL", kG, FnRDel, W},
+    {"SETORDER", kG, FnSetOrder, R},
+    {"SEEK", kG, FnSeek, R},
+    {"SET_FILTER", kG, FnSetFilter, R},
+    {"APPEND", kG, FnAppend, W},
+    {"ISFIELD", kG, FnIsField, R},
+    {"GETREC", kG, FnGetRec, R},
+    {"SKIP", kG, FnSkip, R},
+    {"RECNO", kG, FnRecNo, R},
+    {"GOTO", kG, FnGoto, R},
+    {"GOTOP", kG, FnGoTop, R},
+    {"USE", kG, FnUse, W},
+    {"USECRT", kG, FnUseCrt, W},
+    {"UNUSE", kG, FnUnuse, R},
+    {"SUM_BASE", kG, FnSumBase, R},
+    {"ADD_WIDX", kG, FnAddWidx, W},
+    {"FIELDPOS", kG, FnFieldPos, R},
+    {"FIELDGET", kG, FnFieldGet, R},
+    {"FIELDPUT", kG, FnFieldPut, W},
+    {"DELETED", kG, FnDeleted, R},
+    {"ZAP", kG, FnZap, W},
+    {"RLOCK", kG, FnRLock, R},
+    {"FLOCK", kG, FnFLock, R},
+    {"UNLOCK", kG, FnUnlock, R},
+    {"ALIAS", kG, FnAlias, R},
+    {"DBSELECT", kG, FnDbSelect, R},
+    // files
+    {"KEYREPLACE", kG, FnStub, W},
+    // frames and windows
+    {"GETFRAME", kG, FnStub, R},
+    {"REFRESHALL", kG, FnStub, R},
+    {"SYSVALUE", kG, FnSysValue, R},
+    {"TBLSEARCH", kG, FnStub, R},
+    {"OBJ_DO", kG, FnStub, R},
+    {"RDP", kG, FnStub, R},
+    {"GETCOMBO", kG, FnStub, R},
+    {"CPY", kG, FnStub, R},
+    {"NEW_CODE", kG, FnStub, W},
+    // numbers
+    {"ABS", kG, FnStub, R},
+    // the working period
+    {"SETDATE", kG, FnStub, R},
+    {"NEXT_P", kG, FnStub, R},
+    {"IS_CUR", kG, FnStub, R},
+    {"Cur_Year", kG, FnStub, R},
+    {"Cur_Month", kG, FnStub, R},
+    {"Cur_Kv", kG, FnStub, R},
+    {"Cur_Day", kG, FnStub, R},
+    {"Fd_Npp", kG, FnStub, R},
+    {"Disp_Curdate", kG, FnStub, R},
+    {"Is_Today", kG, FnStub, R},
+    {"F_Day", kG, FnStub, R},
+    {"L_Day", kG, FnStub, R},
+    {"Last_P", kG, FnStub, R},
+    {"First_P", kG, FnStub, R},
+    // dates
+    {"GET_NKV", kG, FnGetNkv, R},
+    // input
+    {"ASK", kG, FnStub, R},
+    // formulas
+    {"XVAL", kG, FnStub, W},
+    // report tables
+    {"HEAD", kG, FnStub, R},
+    {"T_END", kG, FnStub, R},
+    {"T_VALUE", kG, FnStub, R},
+    {"T_SKIP", kG, FnStub, R},
+    {"T_NEXT", kG, FnStub, R},
+    {"T_GOTOP", kG, FnStub, R},
+    {"C_VALUE", kG, FnStub, R},
+    {"N_VALUE", kG, FnStub, R},
+    {"NC_VALUE", kG, FnStub, R},
+    {"T_SUM", kG, FnStub, R},
+    {"C_SUM", kG, FnStub, R},
+    {"N_SUM", kG, FnStub, R},
+    {"NC_SUM", kG, FnStub, R},
+    {"SAVEVARS", kG, FnStub, R},
+    {"START", kG, FnStub, R},
+    {"DSPNC", kG, FnStub, R},
+    {"ISSELECT", kG, FnStub, R},
+    {"S_FORMAT", kG, FnStub, R},
+    {"T_Head", kG, FnStub, R},
+    {"N_Head", kG, FnStub, R},
+    {"B_SKIP", kG, FnStub, R},
+    {"TXT_VALUE", kG, FnStub, R},
+    {"NXT_PAGE", kG, FnStub, R},
+    // windows and tables
+    {"MODIFY", kM, FnStub, R},
+    {"COLVALUE", kM, FnStub, R},
+    {"DISPVALUE", kM, FnStub, R},
+    {"SET", kM, FnStub, W},
+    {"DISP", kM, FnStub, R},
+    {"KEYFILTER", kM, FnStub, R},
+    {"OBJ_NEXT", kM, FnStub, R},
+    {"PAN1", kM, FnStub, R},
+    {"PAN2", kM, FnStub, R},
+    {"LASTROW", kM, FnStub, R},
+    {"LASTCOL", kM, FnStub, R},
+    {"SAFETY", kM, FnStub, R},
+    {"ACT", kM, FnStub, R},
+    {"ID", kM, FnStub, R},
+    {"TYPE", kM, FnStub, R},
+    {"TREE_INIT", kM, FnStub, R},
+    {"TREE_ADD", kM, FnStub, W},
+    {"TREE_DEL", kM, FnStub, W},
+    {"SET_PART", kM, FnStub, W},
+    {"N_PART", kM, FnStub, R},
+    {"TREE_LEVEL", kM, FnStub, R},
+    {"TREE_BEMPTY", kM, FnStub, R},
+    {"TREE_BDEL", kM, FnStub, R},
+    {"TREE_GO", kM, FnStub, R},
+    {"IsNext", kM, FnStub, R},
+    {"RSearch", kM, FnStub, R},
+    {"DoSearch", kM, FnStub, R},
+    {"IS_SOFT", kM, FnStub, R},
+    {"SKEY", kM, FnStub, R},
+    {"EXP_TABLE", kM, FnStub, R},
+    {"CARGO", kM, FnStub, R},
+    {"NEXT", kM, FnStub, R},
+    {"GETPARENT", kM, FnStub, R},
+    {"CURSOR", kM, FnStub, R},
+    {"REINIT", kM, FnStub, R},
+    {"DO_MENU", kM, FnStub, R},
+    {"COLPOS", kM, FnStub, R},
+    {"COLCOUNT", kM, FnStub, R},
+    {"COLSAFETY", kM, FnStub, R},
+    {"ISINIT", kM, FnStub, R},
+    {"RELOAD", kM, FnStub, R},
+    {"Is_Alfa", kM, FnStub, R},
+    // rows and selection
+    {"Select", kM, FnStub, R},
+    {"App", kM, FnStub, R},
+    {"DEL", kM, FnStub, R},
+    // windows
+    {"DoKeys", kM, FnStub, R},
+    // table windows
+    {"IsScroll", kM, FnStub, R},
+    {"Refresh", kM, FnStub, R},
+    {"SetFilter", kM, FnStub, R},
+    {"IsFilter", kM, FnStub, R},
+    {"SetNpp", kM, FnStub, R},
+    {"RefreshCur", kM, FnStub, R},
+    // windows
+    {"LOAD", kM, FnStub, W},
+    {"UNLOAD", kM, FnStub, R},
+    {"INSET", kM, FnStub, R},
+    // columns
+    {"AllRights", kM, FnStub, R},
+    {"INGETSUM", kM, FnStub, R},
+    {"FINDCOL", kM, FnStub, R},
+    {"COLFOOT", kM, FnStub, R},
+    {"COLNAME", kM, FnStub, R},
+    {"COLIDX", kM, FnStub, R},
+    // table windows
+    {"BLOCKCNT", kM, FnStub, R},
+    {"SETBASE", kM, FnStub, R},
+    // windows
+    {"SYSTEM", kM, FnStub, R},
+    // files and stream files
+    {"FERASE", kG, FnStub, W},
+    {"FCREATE", kG, FnStub, W},
+    {"FTEST", kG, FnStub, R},
+    {"INPUTFNAME", kG, FnStub, R},
+    {"FWRITE", kG, FnStub, W},
+    {"FREAD", kG, FnStub, R},
+    {"FSOPEN", kG, FnStub, W},
+    {"FSCLOSE", kG, FnStub, R},
+    {"FSWRITES", kG, FnStub, W},
+    {"FSREADS", kG, FnStub, R},
+    {"FSEOF", kG, FnStub, R},
+    {"FSGETPOS", kG, FnStub, R},
+    {"FSSETPOS", kG, FnStub, R},
+    {"FSLEN", kG, FnStub, R},
+    // automation
+    {"MSMACRO", kG, FnStub, P},
+    // macros
+    {"DOMACRO", kG, FnStub, P},
+    // form editing
+    {"BPAGE", kG, FnStub, W},
+    {"BSTRH", kG, FnStub, W},
+    {"BSTRADD", kG, FnStub, W},
+    {"BCLADD", kG, FnStub, W},
+    {"BCLPARS", kG, FnStub, W},
+    // the raw printer
+    {"OPENPORT", kG, FnStub, P},
+    {"CLOSEPORT", kG, FnStub, P},
+    {"WRITEPORT", kG, FnStub, P},
+    {"PRINTER", kG, FnStub, P},
+    {"PAGE", kG, FnStub, P},
+    // document totals
+    {"SUM0", kG, FnStub, R},
+    {"SUM", kG, FnStub, R},
+    {"SUMS", kG, FnStub, R},
+    {"SUMS2", kG, FnStub, R},
+    {"SUMS3", kG, FnStub, R},
+    {"SUMS4", kG, FnStub, R},
+    {"SUMS5", kG, FnStub, R},
+    {"SUM2", kG, FnStub, R},
+    {"SUM3", kG, FnStub, R},
+    {"SUM4", kG, FnStub, R},
+    {"SUM5", kG, FnStub, R},
+    {"STRDOC", kG, FnStub, R},
+    {"STRDOC2", kG, FnStub, R},
+    {"STRDOC3", kG, FnStub, R},
+    {"STRDOC4", kG, FnStub, R},
+    {"STRDOC5", kG, FnStub, R},
+    {"CALC", kG, FnStub, W},
+    {"CALCDOC", kG, FnStub, W},
+};
+
+}  // namespace
+
+std::span<const CBuiltinEntry> BuiltinTable() { return {kTable, std::size(kTable)}; }
+
+void InstallBuiltins() { SetBuiltinTable(kTable, std::size(kTable)); }

@@ -1,0 +1,38 @@
+// No built-in crashes, whatever it is given: each runs over odd argument
+// lists and ends with 0 or a message number.
+#include "builtins/Builtins.h"
+#include "tests/builtins/bi_fixture.h"
+
+using namespace bitest;
+
+TEST_F(BiTest, EveryBuiltinSurvivesOddArguments) {
+  Sample();
+  ASSERT_TRUE(Logical("PUBLICS('RV')"));
+  ASSERT_DOUBLE_EQ(Num("RV := 1"), 1);
+  const char* odd[] = {"",         ",",          "1",           "999999999999",      "-999999999999",
+                       "'abc'",    "CTOD('05.03.04')", "ARRAY(1, 2)", "READBLOCK('1')", "@RV",
+                       "1, 999999999999", "'abc', -5, 999999999999", "@RV, 'abc', 2, ARRAY()",
+                       "999999999999, 999999999999, 999999999999, 999999999999", "READBLOCK('1'), 'x', , -1"};
+  Ev().m_showErrors = false;
+  for (const CBuiltinEntry& e : BuiltinTable()) {
+    const std::string name = e.name;
+    if (name == "WHILE" || name == "FOR") continue;  // a huge bound runs for ever, by design
+    for (const char* args : odd) {
+      const std::string call = (e.kind == SYM_METHOD ? "CUR_W:" : "") + name + "(" + args + ")";
+      CValue r;
+      Ev().EvalText(call, &r);
+      const int error = Ev().m_lastError;
+      EXPECT_TRUE(error == 0 || (error >= 500 && error < 1000)) << call << " " << error;
+    }
+  }
+  Ev().m_showErrors = true;
+}
+
+TEST_F(BiTest, LoopsGiveUpOnOddArguments) {
+  Ev().m_showErrors = false;
+  const char* cases[] = {"WHILE()", "WHILE(1, 2)", "WHILE(ARRAY(), '1')", "FOR()",
+                         "FOR(1, 2)", "FOR('a', 2, '1')", "FOR(1, 2, 3)"};
+  for (const char* c : cases) EXPECT_EQ(Error(c), 524) << c;
+  EXPECT_TRUE(Logical("FOR(999999999999, 1, '1')"));
+  EXPECT_DOUBLE_EQ(Num("WHILE('.F.', '1')"), 0);
+}
