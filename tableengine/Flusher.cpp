@@ -68,8 +68,10 @@ void Run() {
     std::size_t first = 0;
     for (std::size_t i = 1; i < f.waiting.size(); ++i)
       if (f.waiting[i].due < f.waiting[first].due) first = i;
-    if (Clock::now() < f.waiting[first].due) {
-      f.wake->wait_until(lock, f.waiting[first].due);
+    // A copy: the wait lets FlushLater grow the vector under us.
+    const Clock::time_point due = f.waiting[first].due;
+    if (Clock::now() < due) {
+      f.wake->wait_until(lock, due);
       continue;
     }
     const Waiting w = f.waiting[first];
