@@ -319,4 +319,8 @@ class CDbTable {
   std::vector<double> m_delta;
   bool m_markWritten = false;
   bool m_anyWritten = false;  // something in m_written or m_markWritten
+  // The record this station appended in shared use and holds locked since,
+  // until its commit or the next move; 0 when none.
+  long m_appendLock = 0;
+  void EndAppendLock();
 };

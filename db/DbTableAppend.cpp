@@ -70,9 +70,11 @@ bool CDbTable::AppendBlank() {
   if (!Select()) return false;
   Commit(false);
   const long before = m_recNo;
-  if (Repeatable([] { return tbl::AppendBlank(); }) == -1) {
+  if (Repeatable([] { return tbl::AppendLocked(); }) == -1) {
     ReadRecord(true);
-    m_recCount = tbl::RecCount();
+    // The append read the count under the header lock.
+    m_recCount = m_recNo;
+    if (m_shared) m_appendLock = m_recNo;
     return true;
   }
   if (Select()) {
@@ -89,11 +91,12 @@ bool CDbTable::Append(bool fromCurrent, bool sync, CValue* argument, CValue* val
   // A blank pattern needs no copy: the engine's new record is blank.
   CValue pattern;
   if (fromCurrent) RecordArray(&pattern, 0, false, 0);
-  const bool appended = Repeatable([] { return tbl::AppendBlank(); }) == -1;
+  const bool appended = Repeatable([] { return tbl::AppendLocked(); }) == -1;
   bool ok = appended;
   if (appended) {
     ReadRecord(false);
-    m_recCount = tbl::RecCount();
+    m_recCount = m_recNo;
+    if (m_shared) m_appendLock = m_recNo;
     if (fromCurrent) ok = RecordArray(&pattern, 0, false, 0);
   } else if (Select()) {
     tbl::GoTo(remembered);

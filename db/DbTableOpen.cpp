@@ -174,6 +174,7 @@ void CDbTable::Close() {
   m_relations.clear();
   m_recCount = 0;
   m_modified = false;
+  m_appendLock = 0;
   ClearWritten();
 }
 

@@ -95,10 +95,16 @@ bool CDbTable::CommitShared() {
 }
 
 bool CDbTable::Commit(bool flushNow) {
-  if (!m_modified) return true;
+  if (!m_modified) {
+    EndAppendLock();
+    return true;
+  }
   // Changes that cannot be written are not reported as written.
   if (!Select()) return false;
-  if (!Lock(true)) {
+  // A record appended here and locked ever since: nobody else can have
+  // touched it, so it is written whole, with nothing to re-read or merge.
+  const bool own = m_shared && m_appendLock != 0 && m_appendLock == m_recNo;
+  if (!own && !Lock(true)) {
     ReadRecord(true);
     return false;
   }
@@ -106,7 +112,7 @@ bool CDbTable::Commit(bool flushNow) {
   if (m_shared) {
     // Other stations see the write at once; it is durable within about a
     // second unless the caller wants it now.
-    ok = CommitShared();
+    ok = own ? WriteBuffer(m_buffer) : CommitShared();
     tbl::Commit(flushNow);
     Unlock(true);
   } else {
@@ -124,6 +130,8 @@ bool CDbTable::Commit(bool flushNow) {
 bool CDbTable::Lock(bool record) {
   if (m_readOnly) return false;
   if (!m_shared) return true;
+  // The caller's own lock from now on: a move no longer releases it.
+  if (m_appendLock != 0 && (!record || m_appendLock == m_recNo)) m_appendLock = 0;
   for (;;) {
     if (!Select()) return false;
     if (record ? tbl::LockRecord(m_recNo) : tbl::LockFile()) return true;
@@ -136,7 +144,15 @@ bool CDbTable::Lock(bool record) {
 }
 
 void CDbTable::Unlock(bool record) {
+  if (!record || m_appendLock == m_recNo) m_appendLock = 0;
   if (m_shared && Select()) tbl::Unlock(record ? m_recNo : 0);
+}
+
+void CDbTable::EndAppendLock() {
+  if (m_appendLock == 0) return;
+  const long n = m_appendLock;
+  m_appendLock = 0;
+  if (Select()) tbl::Unlock(n);
 }
 
 bool CDbTable::WriteMemo(int index, std::string_view text) {

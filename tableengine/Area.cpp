@@ -271,7 +271,7 @@ bool Area::SetDeleted(bool deleted) {
   return ok;
 }
 
-bool Area::Append(const char* buf) {
+bool Area::Append(const char* buf, bool keepLock) {
   if (ReadOnly()) return false;
   const bool shared = Shared();
   if (shared && !locks_.TakeHeaderLock())
@@ -292,7 +292,9 @@ bool Area::Append(const char* buf) {
   }
   recAt_ = 0;
   if (ok) ok = dbf_.AppendRecord(rec.data());
-  if (byte) locks_.EndAppendByte(recno);
+  const bool kept = byte && ok && keepLock;
+  if (kept) locks_.KeepAppendByte(recno);
+  else if (byte) locks_.EndAppendByte(recno);
   if (shared) locks_.ReleaseHeaderLock();
   if (!ok) return false;
   // The new key enters every index at once.
@@ -300,6 +302,7 @@ bool Area::Append(const char* buf) {
     KeyOf(o, rec.data(), newKey_);
     if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
   }
+  if (kept && !ok) locks_.Unlock(recno);  // the caller hears of no append to commit
   bof_ = false;
   cur_.Reset();
   rec_ = rec;

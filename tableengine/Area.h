@@ -55,8 +55,9 @@ class Area {
   bool ReadRecord(char* buf);
   bool WriteRecord(const char* buf);
   bool SetDeleted(bool deleted);
-  // A blank record, or one with the contents buf (RecordLength() bytes).
-  bool Append(const char* buf = nullptr);
+  // A blank record, or one with the contents buf (RecordLength() bytes);
+  // with keepLock the new record stays locked (shared use).
+  bool Append(const char* buf = nullptr, bool keepLock = false);
   bool Commit(bool flushNow);
 
   // Navigation in the current order.

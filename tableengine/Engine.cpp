@@ -268,6 +268,12 @@ int AppendBlank() {
 
 int Append() { return AppendBlank(); }
 
+int AppendLocked() {
+  Call call;
+  Area* a = Cur();
+  return a && a->Append(nullptr, true) ? -1 : 0;
+}
+
 int AppendRecord(const char* buf) {
   Call call;
   Area* a = Cur();

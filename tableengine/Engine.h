@@ -79,6 +79,9 @@ int Delete();
 int Recall();
 int AppendBlank();   // -1 when appended
 int Append();        // -1 when appended
+// AppendBlank that keeps the new record locked in shared use, as LockRecord
+// would, until it is unlocked: nobody else can touch it before its commit.
+int AppendLocked();
 // Appends a record with its contents (RecordLength() bytes) in one step and
 // stands on it; -1 when appended.
 int AppendRecord(const char* buf);

@@ -26,6 +26,8 @@ class LockTable {
   // Takes the record's byte for an append; released by EndAppendLock.
   bool TakeAppendByte(std::uint32_t recno);
   void EndAppendByte(std::uint32_t recno);
+  // Keeps the append's byte as the new record's lock.
+  void KeepAppendByte(std::uint32_t recno) { records_.insert(recno); }
   // The header lock that serialises appends, with a short bounded retry.
   bool TakeHeaderLock();
   void ReleaseHeaderLock();
