@@ -314,11 +314,12 @@ bool Area::Append(const char* buf, bool keepLock) {
 bool Area::Commit(bool flushNow) {
   if (ReadOnly()) return true;
   if (!flushNow) {
-    // Every write is in the kernel already: durable within about a second.
-    dbf_.FlushSoon();
+    // Every write is in the kernel once the held records are: durable
+    // within about a second.
+    const bool ok = dbf_.FlushSoon();
     if (dbt_.IsOpen()) dbt_.FlushSoon();
     for (Order& o : orders_) o.ntx->FlushSoon();
-    return true;
+    return ok;
   }
   return FlushAll();
 }
@@ -679,6 +680,7 @@ bool Area::ExclusiveNeeded(std::string_view what) {
 bool Area::Pack() {
   if (ReadOnly()) return false;
   if (Shared()) return ExclusiveNeeded("Упаковка"_w);
+  if (!dbf_.WritePending()) return false;
   std::string disk = plat::DiskPath(file_);
   if (disk.empty()) return OpenRefused("Неверное имя файла"_w, file_);
   std::string tmpl = disk + ".XXXXXX";
@@ -752,14 +754,14 @@ bool Area::Zap() {
 
 // A lock is taken to change records: what follows reads them fresh.
 bool Area::LockRecord(std::uint32_t n) {
-  if (!Shared()) return true;
+  if (!Shared()) return dbf_.WritePending();
   if (ReadOnly()) return false;
   recAt_ = 0;
   return locks_.LockRecord(n);
 }
 
 bool Area::LockFile() {
-  if (!Shared()) return true;
+  if (!Shared()) return dbf_.WritePending();
   if (ReadOnly()) return false;
   recAt_ = 0;
   return locks_.LockFile();

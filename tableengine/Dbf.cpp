@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint64_t kChunk = 64 * 1024;
 constexpr std::size_t kMaxChunks = 1024;  // 64 MB of cached table at most
+constexpr std::size_t kMaxHeld = 256 * 1024;  // appended records held in exclusive use
 
 std::uint32_t Get32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -62,6 +63,7 @@ DbfFile::~DbfFile() { CloseFile(); }
 
 void DbfFile::CloseFile() {
   if (fd_ >= 0) {
+    WritePending();
     FlushBeforeClose(fd_);
     ::close(fd_);
   }
@@ -175,6 +177,7 @@ bool DbfFile::Attach(int fd, const std::string& name) {
 }
 
 void DbfFile::SetReadCache(bool on) {
+  if (!on) WritePending();
   cache_ = on;
   chunks_.clear();
 }
@@ -268,19 +271,33 @@ bool DbfFile::RefreshCount() {
 }
 
 bool DbfFile::ReadRecord(std::uint32_t recno, char* buf) {
+  if (Held(recno)) {
+    std::memcpy(buf, HeldRecord(recno), static_cast<std::size_t>(recLen_));
+    return true;
+  }
   return ReadAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
 }
 
 bool DbfFile::ReadRecords(std::uint32_t first, std::uint32_t n, char* buf) {
-  // Writes go through to the file, so it is current even when cached.
+  // Writes go through to the file, so it is current even when cached, once
+  // the held records are written.
+  if (!WritePending()) return false;
   return ReadDirect(RecordOffset(first), buf, static_cast<std::size_t>(n) * static_cast<std::size_t>(recLen_));
 }
 
 bool DbfFile::WriteRecord(std::uint32_t recno, const char* buf) {
+  if (Held(recno)) {
+    std::memcpy(HeldRecord(recno), buf, static_cast<std::size_t>(recLen_));
+    return true;
+  }
   return WriteAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
 }
 
 bool DbfFile::WritePart(std::uint32_t recno, int offset, const char* data, int len) {
+  if (Held(recno)) {
+    std::memcpy(HeldRecord(recno) + offset, data, static_cast<std::size_t>(len));
+    return true;
+  }
   return WriteAt(RecordOffset(recno) + static_cast<std::uint64_t>(offset), data,
                  static_cast<std::size_t>(len));
 }
@@ -296,6 +313,16 @@ bool DbfFile::WriteCount(std::uint32_t count) {
 
 bool DbfFile::AppendRecord(const char* buf) {
   if (count_ >= kMaxRecords) return Fail(kErrIo, "Таблица переполнена"_w, name_);
+  if (cache_) {
+    // Exclusive: held, and written many at a time.
+    if (pendFirst_ == 0) {
+      pendFirst_ = count_ + 1;
+      pending_.clear();
+    }
+    pending_.insert(pending_.end(), buf, buf + recLen_);
+    ++count_;
+    return pending_.size() < kMaxHeld || WritePending();
+  }
   // The record and the end mark in one write; the count after it, so a
   // reader that sees the new count always finds the whole record.
   appendBuf_.assign(buf, buf + recLen_);
@@ -304,7 +331,25 @@ bool DbfFile::AppendRecord(const char* buf) {
   return WriteCount(count_ + 1);
 }
 
+bool DbfFile::WritePending() {
+  if (pendFirst_ == 0) return true;
+  const std::uint32_t first = pendFirst_;
+  pendFirst_ = 0;
+  // The records and the end mark first, the count after them, so that the
+  // file never counts a record it does not hold.
+  pending_.push_back(0x1A);
+  const bool ok = WriteAt(RecordOffset(first), pending_.data(), pending_.size());
+  pending_.clear();
+  if (!ok) {
+    count_ = first - 1;  // what the file holds
+    return false;
+  }
+  return WriteCount(count_);
+}
+
 bool DbfFile::Truncate(std::uint32_t count) {
+  pendFirst_ = 0;
+  pending_.clear();
   if (!WriteCount(count)) return false;
   char eof = 0x1A;
   std::uint64_t end = RecordOffset(count + 1);
@@ -315,10 +360,15 @@ bool DbfFile::Truncate(std::uint32_t count) {
 }
 
 bool DbfFile::Flush() {
+  if (!WritePending()) return false;
   if (fd_ >= 0 && !FlushNow(fd_)) return FailIo("Ошибка записи"_w, name_, errno);
   return true;
 }
 
-void DbfFile::FlushSoon() { FlushLater(fd_); }
+bool DbfFile::FlushSoon() {
+  if (!WritePending()) return false;
+  FlushLater(fd_);
+  return true;
+}
 
 }  // namespace tbl

@@ -1,7 +1,10 @@
 #pragma once
 // One DBF file: the classic xBase header, field descriptors and fixed-length
-// records. Every write goes to the kernel at once (pwrite); reads come fresh
-// from the file unless the owner allows the read cache (exclusive use).
+// records. Shared use: every write goes to the kernel at once (pwrite) and
+// reads come fresh from the file. Exclusive use (the read cache allowed):
+// reads are cached, and appended records are held in a bounded buffer,
+// written with the header's count when it fills, at Flush/FlushSoon and
+// WritePending, and before a direct read of the file.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -45,7 +48,7 @@ class DbfFile {
   const std::vector<FieldDesc>& Fields() const { return fields_; }
   int RecordLength() const { return recLen_; }
   std::uint32_t HeaderLength() const { return hdrLen_; }
-  std::uint32_t Count() const { return count_; }
+  std::uint32_t Count() const { return count_; }  // the held records included
   void SetCountCached(std::uint32_t n) { count_ = n; }
   void SetReadCache(bool on);
 
@@ -62,9 +65,11 @@ class DbfFile {
   bool WriteCount(std::uint32_t count);
   // Sets the count and cuts the file after it (zap; exclusive only).
   bool Truncate(std::uint32_t count);
-  // Durable now; or within about a second.
+  // The held appended records to the file, then the header's count.
+  bool WritePending();
+  // Durable now; or within about a second (the held records written first).
   bool Flush();
-  void FlushSoon();
+  bool FlushSoon();
   const std::string& Name() const { return name_; }
 
  private:
@@ -72,6 +77,10 @@ class DbfFile {
   bool ReadDirect(std::uint64_t off, char* buf, std::size_t n);
   bool WriteAt(std::uint64_t off, const char* buf, std::size_t n);
   void PatchCache(std::uint64_t off, const char* buf, std::size_t n);
+  bool Held(std::uint32_t recno) const { return pendFirst_ != 0 && recno >= pendFirst_ && recno <= count_; }
+  char* HeldRecord(std::uint32_t recno) {
+    return pending_.data() + static_cast<std::size_t>(recno - pendFirst_) * static_cast<std::size_t>(recLen_);
+  }
   std::uint64_t RecordOffset(std::uint32_t recno) const {
     return hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
   }
@@ -86,6 +95,8 @@ class DbfFile {
   bool cache_ = false;
   std::unordered_map<std::uint64_t, std::vector<char>> chunks_;
   std::vector<char> appendBuf_;
+  std::vector<char> pending_;     // records pendFirst_..count_, not yet written
+  std::uint32_t pendFirst_ = 0;   // 0: none held
 };
 
 }  // namespace tbl
