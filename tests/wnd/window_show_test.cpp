@@ -326,3 +326,50 @@ TEST_F(WindowTest, ViewBehavioursComeFromTheHookThenTheEngineAndAreMadeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, AFrameBindsTheMenuStatesUntilTheWindowCloses) {
+  CMenuCmd command;
+  command.m_id = 33000;
+  command.m_windowAllow = 1;
+  command.m_ownerWindow = 9;
+  app_->m_commands.push_back(command);
+  TestWnd* w = Add(5);
+  w->m_menuStates.emplace_back(33000, false);
+  w->m_menuStates.emplace_back(44444, true);  // no such command: left alone
+  CMenuCmd* c = app_->FindCommand(33000);
+  ASSERT_TRUE(w->Open(nullptr, false, nullptr, false));
+  EXPECT_EQ(c->m_boundWindows, 0);  // not before a frame shows it
+  ASSERT_TRUE(w->Show(true, false));
+  ASSERT_TRUE(w->Show(true, false));  // a second showing binds nothing more
+  EXPECT_EQ(c->m_boundWindows, 1);
+  EXPECT_EQ(c->m_windowAllow, 0);
+  EXPECT_EQ(c->m_ownerWindow, 5);
+  host_->CloseFrame(w->m_frame);  // the user closes the frame
+  EXPECT_EQ(c->m_boundWindows, 0);
+  EXPECT_EQ(c->m_windowAllow, 1);
+  EXPECT_EQ(c->m_ownerWindow, 9);
+}
+
+TEST_F(WindowTest, AReopenThatTheAccessOrTheBehaviourRefusesClosesTheWindow) {
+  struct Refusing : LogView {
+    using LogView::LogView;
+    bool CanReopen() override { return false; }
+  };
+  SetSysVarText(SysVar::User_Code, "05");
+  TestWnd* w = Add(5);
+  EXPECT_TRUE(w->Reopen());  // not open: nothing to do
+  ASSERT_TRUE(OpenWindow(w, nullptr, false, false, nullptr, false));
+  app_->access = 1;
+  EXPECT_FALSE(w->Reopen());
+  EXPECT_FALSE(w->m_open);
+  app_->access = 3;
+  w->m_pViewHandler = std::make_unique<Refusing>(*host_);
+  ASSERT_TRUE(OpenWindow(w, nullptr, false, false, nullptr, false));
+  EXPECT_FALSE(w->Reopen());
+  EXPECT_FALSE(w->m_open);
+  EXPECT_EQ(host_->FrameCount(), 0u);
+}
+
+}  // namespace
