@@ -82,6 +82,13 @@ struct NtxIndex::Impl {
   std::uint64_t gen = 1;
   int lockDepth = 0;
   bool writeLocked = false;
+  // Shared reading on an unlocked look at the header: cached pages serve
+  // while it is unchanged, and the lock is taken only when a page must come
+  // from disk. When the header changed by then, the operation starts over
+  // under the lock (restart), and forceLock takes it from the start.
+  bool optimistic = false;
+  bool restart = false;
+  bool forceLock = false;
   std::vector<std::unique_ptr<Page>> cache;
   std::size_t cached = 0;
 
@@ -185,6 +192,14 @@ struct NtxIndex::Impl {
   bool BeginRead() {
     if (Exclusive()) return true;
     if (lockDepth++ > 0) return true;
+    if (!forceLock) {
+      if (!SyncHeader()) {
+        lockDepth = 0;
+        return false;
+      }
+      optimistic = true;
+      return true;
+    }
     if (!Lock(false)) {
       lockDepth = 0;
       return false;
@@ -217,10 +232,23 @@ struct NtxIndex::Impl {
     return true;
   }
 
+  // A page must come from disk during an unlocked read.
+  bool TakeReadLock() {
+    optimistic = false;
+    if (!Lock(false)) return false;
+    const std::uint64_t before = gen;
+    if (!SyncHeader()) return false;
+    if (gen == before) return true;
+    restart = true;
+    o.err_ = kNtxRestart;
+    return false;
+  }
+
   void End() {
     if (Exclusive() || lockDepth == 0) return;
     if (--lockDepth > 0) return;
-    plat::UnlockRange(o.fd_, kNtxAccessLockOffset, 1);
+    if (optimistic) optimistic = false;
+    else plat::UnlockRange(o.fd_, kNtxAccessLockOffset, 1);
     writeLocked = false;
   }
 
@@ -232,6 +260,25 @@ struct NtxIndex::Impl {
       if (ok) im.End();
     }
   };
+
+  // A reading operation: once more under the lock when it must start over.
+  template <class F>
+  bool Read(F body) {
+    for (int attempt = 0;; ++attempt) {
+      restart = false;
+      forceLock = attempt > 0;
+      bool ok;
+      {
+        Scope s(*this, false);
+        forceLock = false;
+        if (!s.ok) return false;
+        ok = body();
+      }
+      if (!restart) return ok;
+      o.err_ = 0;
+      o.errDetail_.clear();
+    }
+  }
 
   // ---- pages ------------------------------------------------------------
   void DropCache() {
@@ -260,9 +307,11 @@ struct NtxIndex::Impl {
   }
 
   const unsigned char* Get(std::uint32_t off) {
+    if (restart) return nullptr;
     if (!ValidLink(off)) return FailPage(kNtxBadLink, off), nullptr;
     std::size_t no = off / kPage;
     if (no < cache.size() && cache[no]) return cache[no]->data();
+    if (optimistic && !TakeReadLock()) return nullptr;
     auto page = std::make_unique<Page>();
     std::size_t got = 0;
     if (!ReadAt(off, page->data(), kPage, &got)) return nullptr;
@@ -1079,11 +1128,12 @@ bool NtxIndex::First(NtxCursor& c) {
   c.Reset();
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  Impl::Path& path = c.path_;
-  if (!im.DescendEdge(im.root, true, path) || !im.SettleForward(path)) return false;
-  return im.Fill(c);
+  return im.Read([&]() -> bool {
+    c.Reset();  // a second attempt starts afresh
+    Impl::Path& path = c.path_;
+    if (!im.DescendEdge(im.root, true, path) || !im.SettleForward(path)) return false;
+    return im.Fill(c);
+  });
 }
 
 bool NtxIndex::Last(NtxCursor& c) {
@@ -1091,11 +1141,12 @@ bool NtxIndex::Last(NtxCursor& c) {
   c.Reset();
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  Impl::Path& path = c.path_;
-  if (!im.DescendEdge(im.root, false, path) || !Impl::SettleBackward(path)) return false;
-  return im.Fill(c);
+  return im.Read([&]() -> bool {
+    c.Reset();  // a second attempt starts afresh
+    Impl::Path& path = c.path_;
+    if (!im.DescendEdge(im.root, false, path) || !Impl::SettleBackward(path)) return false;
+    return im.Fill(c);
+  });
 }
 
 bool NtxIndex::Seek(std::string_view key, NtxCursor& c) {
@@ -1103,11 +1154,12 @@ bool NtxIndex::Seek(std::string_view key, NtxCursor& c) {
   c.Reset();
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  std::string_view k = key.substr(0, static_cast<std::size_t>(keySize_));
-  if (!im.DescendLower(k.data(), k.size(), 0, true, c.path_)) return false;
-  return im.Fill(c);
+  return im.Read([&]() -> bool {
+    c.Reset();  // a second attempt starts afresh
+    std::string_view k = key.substr(0, static_cast<std::size_t>(keySize_));
+    if (!im.DescendLower(k.data(), k.size(), 0, true, c.path_)) return false;
+    return im.Fill(c);
+  });
 }
 
 bool NtxIndex::Find(std::string_view key, std::uint32_t recno, NtxCursor& c) {
@@ -1116,10 +1168,11 @@ bool NtxIndex::Find(std::string_view key, std::uint32_t recno, NtxCursor& c) {
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   Impl& im = *impl_;
   std::string k = im.Normal(key);
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  if (!im.FindPath(k.data(), recno, c.path_)) return false;
-  return im.Fill(c);
+  return im.Read([&]() -> bool {
+    c.Reset();  // a second attempt starts afresh
+    if (!im.FindPath(k.data(), recno, c.path_)) return false;
+    return im.Fill(c);
+  });
 }
 
 bool NtxIndex::Next(NtxCursor& c) {
@@ -1127,23 +1180,23 @@ bool NtxIndex::Next(NtxCursor& c) {
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   if (!c.valid_) return false;
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  Impl::Path path;
-  if (c.stamp_ == im.gen) {
-    // At the end the path is used up; the entry itself finds it again.
-    if (!im.StepForward(c.path_)) {
-      c.stamp_ = 0;
-      return false;
+  return im.Read([&]() -> bool {
+    Impl::Path path;
+    if (c.stamp_ == im.gen) {
+      // At the end the path is used up; the entry itself finds it again.
+      if (!im.StepForward(c.path_)) {
+        c.stamp_ = 0;
+        return false;
+      }
+      return im.Fill(c);
+    } else if (im.FindPath(c.key_.data(), c.recno_, path)) {
+      if (!im.StepForward(path)) return false;
+    } else {
+      // The entry left the tree: the first one after it follows.
+      if (err_ || !im.DescendLower(c.key_.data(), c.key_.size(), c.recno_, false, path)) return false;
     }
-    return im.Fill(c);
-  } else if (im.FindPath(c.key_.data(), c.recno_, path)) {
-    if (!im.StepForward(path)) return false;
-  } else {
-    // The entry left the tree: the first one after it follows.
-    if (err_ || !im.DescendLower(c.key_.data(), c.key_.size(), c.recno_, false, path)) return false;
-  }
-  return im.Fill(c, path);
+    return im.Fill(c, path);
+  });
 }
 
 bool NtxIndex::Prev(NtxCursor& c) {
@@ -1151,47 +1204,47 @@ bool NtxIndex::Prev(NtxCursor& c) {
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   if (!c.valid_) return false;
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  Impl::Path path;
-  if (c.stamp_ == im.gen) {
-    if (!im.StepBackward(c.path_)) {
-      c.stamp_ = 0;
-      return false;
-    }
-    return im.Fill(c);
-  } else if (!im.FindPath(c.key_.data(), c.recno_, path)) {
-    if (err_) return false;
-    // The entry left the tree: step back from the first one after it.
-    if (!im.DescendLower(c.key_.data(), c.key_.size(), c.recno_, false, path)) {
+  return im.Read([&]() -> bool {
+    Impl::Path path;
+    if (c.stamp_ == im.gen) {
+      if (!im.StepBackward(c.path_)) {
+        c.stamp_ = 0;
+        return false;
+      }
+      return im.Fill(c);
+    } else if (!im.FindPath(c.key_.data(), c.recno_, path)) {
       if (err_) return false;
-      path.clear();
-      if (!im.DescendEdge(im.root, false, path) || !Impl::SettleBackward(path)) return false;
-      return im.Fill(c, path);
+      // The entry left the tree: step back from the first one after it.
+      if (!im.DescendLower(c.key_.data(), c.key_.size(), c.recno_, false, path)) {
+        if (err_) return false;
+        path.clear();
+        if (!im.DescendEdge(im.root, false, path) || !Impl::SettleBackward(path)) return false;
+        return im.Fill(c, path);
+      }
     }
-  }
-  if (!im.StepBackward(path)) return false;
-  return im.Fill(c, path);
+    if (!im.StepBackward(path)) return false;
+    return im.Fill(c, path);
+  });
 }
 
 bool NtxIndex::Check(std::uint32_t recCount, NtxCheck* result) {
   err_ = 0;
   if (fd_ < 0) return impl_->Fail(kNtxBadArgument, "Индекс не открыт"_w);
   Impl& im = *impl_;
-  Impl::Scope s(im, false);
-  if (!s.ok) return false;
-  Impl::Walk w;
-  w.recCount = recCount;
-  if (recCount > 0) w.seen.assign(static_cast<std::size_t>(recCount) + 1, false);
-  bool ok = im.Visit(im.root, 0, true, w);
-  if (ok && recCount > 0 && !unique_ && w.entries != recCount)
-    ok = im.Fail(kNtxCountMismatch, "Число ключей не совпадает с числом записей"_w);
-  if (result) {
-    result->entries = w.entries;
-    result->depth = w.leafDepth + 1;
-    result->detail = errDetail_;
-  }
-  return ok;
+  return im.Read([&]() -> bool {
+    Impl::Walk w;
+    w.recCount = recCount;
+    if (recCount > 0) w.seen.assign(static_cast<std::size_t>(recCount) + 1, false);
+    bool ok = im.Visit(im.root, 0, true, w);
+    if (ok && recCount > 0 && !unique_ && w.entries != recCount)
+      ok = im.Fail(kNtxCountMismatch, "Число ключей не совпадает с числом записей"_w);
+    if (result) {
+      result->entries = w.entries;
+      result->depth = w.leafDepth + 1;
+      result->detail = errDetail_;
+    }
+    return ok;
+  });
 }
 
 bool NtxIndex::Flush() {

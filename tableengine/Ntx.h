@@ -37,6 +37,7 @@ inline constexpr std::int64_t kNtxAccessLockOffset = 0x7F00000000000000LL - 16;
 
 // Codes of Error(). Below 1000: a refused argument, not for the callback.
 inline constexpr std::int32_t kNtxBadArgument = 1;   // bad key text, key too long, read-only
+inline constexpr std::int32_t kNtxRestart = 2;       // internal: a read starts over under the lock
 inline constexpr std::int32_t kNtxIoError = 1001;    // a read or write failed
 inline constexpr std::int32_t kNtxCreateError = 1020;  // the file could not be created
 inline constexpr std::int32_t kNtxBusy = 1700;       // access lock not granted in time

@@ -450,6 +450,47 @@ TEST_F(NtxTest, TwoProcessesUpdateOneIndex) {
   EXPECT_EQ(check.entries, 2u * kEach);
 }
 
+// A reader that checks the header without the lock, while another process
+// splits the pages under it: every scan and seek sees each of its own
+// entries once, in order.
+TEST_F(NtxTest, ReaderStaysExactWhileAnotherProcessSplitsPages) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 400; ++i) keys.push_back(std::to_string(100000 + i * 10));
+  {
+    tbl::NtxIndex x;
+    Make(x, 6, keys, tbl::NtxMode::kShared);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    tbl::NtxIndex x;
+    if (!x.Open(path_, Fields(6), tbl::NtxMode::kShared)) ::_exit(1);
+    for (int round = 0; round < 3; ++round)
+      for (int i = 0; i < 4000; ++i) {
+        const std::string k = std::to_string(100000 + (i * 7 % 4000) + 1);
+        if (k.back() == '0') continue;
+        if (round % 2 == 0 ? !x.Insert(k, 1000000 + i) : !x.Remove(k, 1000000 + i)) ::_exit(2);
+      }
+    ::_exit(0);
+  }
+  tbl::NtxIndex r;
+  ASSERT_TRUE(r.Open(path_, Fields(6), tbl::NtxMode::kShared));
+  int status = 0;
+  int scans = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0 || scans < 3) {
+    ++scans;
+    std::vector<std::string> mine;
+    tbl::NtxCursor c;
+    for (bool ok = r.First(c); ok; ok = r.Next(c))
+      if (c.RecNo() <= 400) mine.emplace_back(c.Key());
+    ASSERT_EQ(r.Error(), 0);
+    ASSERT_EQ(mine, keys);
+    ASSERT_TRUE(r.Seek(keys[static_cast<std::size_t>(scans * 37 % 400)], c));
+    EXPECT_EQ(c.RecNo(), static_cast<std::uint32_t>(scans * 37 % 400 + 1));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // Random bytes written over the pages: every operation ends with a result
 // or an index error, never a crash or a hang.
 TEST_F(NtxTest, RandomDamageNeverCrashes) {
