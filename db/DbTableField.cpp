@@ -139,8 +139,12 @@ bool CDbTable::GetField(int index, CValue* value) {
     value->SetTyped(text.c_str(), 'M', static_cast<int>(text.size()));
     return true;
   }
-  const std::string raw = GetFieldRaw(index);
-  value->SetTyped(raw.data(), letter, f.len);
+  // Straight from the buffer: formulas read fields for every record of a scan.
+  if (m_buffer.size() < static_cast<std::size_t>(f.offset + f.len)) {
+    value->SetTyped("", letter, 0);
+  } else {
+    value->SetTyped(m_buffer.data() + f.offset, letter, f.len);
+  }
   if (letter == 'N') value->SetNumberFormat(f.len, f.decimals);
   return true;
 }

@@ -154,8 +154,9 @@ int AreaOfAlias(std::string_view alias) {
   return 0;
 }
 
+// Select and the position getters cannot fail: no Call, as they run several
+// times for every record of a scan.
 int Select(int area) {
-  Call call;
   State& s = S();
   int prev = s.current;
   if (area >= 0 && area <= kMaxAreas && (area == 0 || s.areas[area])) s.current = area;
@@ -225,7 +226,6 @@ long RecCount() {
 }
 
 long RecNo() {
-  Call call;
   Area* a = Cur();
   return a ? static_cast<long>(a->RecNo()) : 0;
 }
@@ -307,13 +307,11 @@ int Skip(long n) {
 }
 
 int Bof() {
-  Call call;
   Area* a = Cur();
   return a && a->Bof() ? 1 : 0;
 }
 
 int Eof() {
-  Call call;
   Area* a = Cur();
   return !a || a->Eof() ? 1 : 0;
 }
