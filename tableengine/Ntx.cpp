@@ -816,14 +816,34 @@ struct NtxIndex::Impl {
       ents[i] = {o.descend_ ? ~v : v, static_cast<std::uint32_t>(i)};
     }
     bool desc = o.descend_;
-    std::sort(ents.begin(), ents.end(), [&](const Ent& a, const Ent& b) {
+    auto before = [&](const Ent& a, const Ent& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       if (ks > rest) {
         int c = std::memcmp(keys + a.idx * ks + rest, keys + b.idx * ks + rest, ks - rest);
         if (c != 0) return desc ? c > 0 : c < 0;
       }
       return recs[a.idx] < recs[b.idx];
-    });
+    };
+    // The words by a radix sort, a byte a pass (passes where every word has
+    // the same byte are left out); then each run of equal words by the rest
+    // of the key and the record number.
+    {
+      std::vector<Ent> tmp(n);
+      for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t start[257] = {};
+        for (const Ent& e : ents) ++start[((e.prefix >> shift) & 0xFF) + 1];
+        if (std::find(start + 1, start + 257, n) != start + 257) continue;
+        for (int d = 1; d <= 256; ++d) start[d] += start[d - 1];
+        for (const Ent& e : ents) tmp[start[(e.prefix >> shift) & 0xFF]++] = e;
+        ents.swap(tmp);
+      }
+    }
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && ents[j].prefix == ents[i].prefix) ++j;
+      if (j - i > 1) std::sort(ents.begin() + static_cast<std::ptrdiff_t>(i), ents.begin() + static_cast<std::ptrdiff_t>(j), before);
+      i = j;
+    }
     std::vector<std::uint32_t> order;
     order.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
