@@ -30,6 +30,7 @@ constexpr int kDescendOffset = 280;
 constexpr int kMaxDepth = 32;
 constexpr int kLockTries = 125;  // 2 ms apart: a quarter of a second
 constexpr std::size_t kCacheLimit = 65536;  // pages (64 MiB) kept before the cache starts over
+constexpr std::size_t kArenaLimit = 64u << 20;  // an exclusive index read whole up to this size
 
 inline std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t U32(const unsigned char* p) {
@@ -91,6 +92,11 @@ struct NtxIndex::Impl {
   bool forceLock = false;
   std::vector<std::unique_ptr<Page>> cache;
   std::size_t cached = 0;
+  // Exclusive use: the whole file read once into one block, each page
+  // checked on first use; a page written since comes from the cache.
+  std::vector<unsigned char> arena;
+  std::vector<std::uint8_t> arenaState;  // per page: 0 unchecked, 1 checked, 2 not to be used
+  bool arenaTried = false;
 
   bool Exclusive() const { return o.mode_ == NtxMode::kExclusive; }
 
@@ -282,6 +288,9 @@ struct NtxIndex::Impl {
 
   // ---- pages ------------------------------------------------------------
   void DropCache() {
+    arena.clear();
+    arenaState.clear();
+    arenaTried = false;
     cache.clear();
     cached = 0;
     ++gen;
@@ -311,6 +320,17 @@ struct NtxIndex::Impl {
     if (!ValidLink(off)) return FailPage(kNtxBadLink, off), nullptr;
     std::size_t no = off / kPage;
     if (no < cache.size() && cache[no]) return cache[no]->data();
+    if (Exclusive()) {
+      if (!arenaTried) LoadArena();
+      if (no < arenaState.size() && arenaState[no] != 2) {
+        const unsigned char* p = arena.data() + off;
+        if (arenaState[no] == 0) {
+          if (!ValidatePage(p, off)) return nullptr;
+          arenaState[no] = 1;
+        }
+        return p;
+      }
+    }
     if (optimistic && !TakeReadLock()) return nullptr;
     auto page = std::make_unique<Page>();
     std::size_t got = 0;
@@ -325,6 +345,26 @@ struct NtxIndex::Impl {
     cache[no] = std::move(page);
     ++cached;
     return cache[no]->data();
+  }
+
+  void LoadArena() {
+    arenaTried = true;
+    struct stat st {};
+    if (::fstat(o.fd_, &st) != 0 || st.st_size > static_cast<off_t>(kArenaLimit)) return;
+    arena.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    if (!ReadAt(0, arena.data(), arena.size(), &got)) {
+      o.err_ = 0;  // the pages are read one by one instead
+      o.errDetail_.clear();
+      arena.clear();
+      return;
+    }
+    arena.resize(got / kPage * kPage);
+    arenaState.assign(arena.size() / kPage, 0);
+    if (!arenaState.empty()) arenaState[0] = 2;  // the header
+  }
+  void ForgetArenaPage(std::size_t no) {
+    if (no < arenaState.size()) arenaState[no] = 2;
   }
 
   static int Count(const unsigned char* p) { return U16(p); }
@@ -407,6 +447,7 @@ struct NtxIndex::Impl {
     Encode(n, *pg);
     if (!WriteAt(n.page, pg->data(), kPage)) return false;
     std::size_t no = n.page / kPage;
+    ForgetArenaPage(no);
     if (no >= cache.size()) cache.resize(no + 1);
     if (!cache[no]) ++cached;
     cache[no] = std::move(pg);
@@ -441,6 +482,7 @@ struct NtxIndex::Impl {
     if (!Store(n)) return false;
     freePage = off;
     std::size_t no = off / kPage;
+    ForgetArenaPage(no);
     if (no < cache.size() && cache[no]) {
       cache[no].reset();
       --cached;
