@@ -1,7 +1,8 @@
-// Dates through formulas, with the clock set and the working year 2004.
+// Dates through formulas, with the clock set to 2015 and the working year 2004.
 #include <cstdlib>
 #include <ctime>
 
+#include "app/Period.h"
 #include "platform/Clock.h"
 #include "tests/builtins/bi_fixture.h"
 
@@ -14,13 +15,17 @@ class DateTest : public BiTest {
  protected:
   void SetUp() override {
     BiTest::SetUp();
-    m_clock = plat::SetClock(plat::FixedClock({2004, 7, 15, 10, 5, 9, 250}));
+    m_clock = plat::SetClock(plat::FixedClock({2015, 7, 15, 10, 5, 9, 250}));
+    m_period = std::make_unique<CPeriod>();
+    m_period->SetPeriod(0, 0, 2004, true, true);
   }
   void TearDown() override {
+    m_period.reset();
     plat::SetClock(m_clock);
     BiTest::TearDown();
   }
   plat::ClockSource m_clock;
+  std::unique_ptr<CPeriod> m_period;
 };
 
 }  // namespace
@@ -34,7 +39,7 @@ TEST_F(DateTest, DateBuiltinsGiveTheirValues) {
       {"DTOS(DATE(5))", "20040105"},
       {"DTOS(DATE(5, 3, 1890))", "18900305"},  // no window on the year here
       {"DTOS(DATE('x', 3))", "20040301"},
-      {"DTOS(DATE())", "20040715"},
+      {"DTOS(DATE())", "20150715"},
       {"DTOS(CTOD('05.03.04'))", "20040305"},
       {"DTOS(CTOD('20040305'))", "20040305"},
       {"DTOS(CTOD(5))", "        "},
@@ -48,7 +53,7 @@ TEST_F(DateTest, DateBuiltinsGiveTheirValues) {
       {"DTOSTR('05.03.04', 3)", "05.03.04"},
       {"DTOSTR(CTOD(''))", ""},
       {"DTOSTR(5)", ""},
-      {"DTOSTR()", "15 Июля 2004г."_w},
+      {"DTOSTR()", "15 Июля 2015г."_w},
       {"YEAR(CTOD('05.03.04'))", "2004"},
       {"MONTH(CTOD('05.03.04'))", "3"},
       {"DAY(CTOD('05.03.04'))", "5"},

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "builtins/Builtins.h"
+#include "core/SysVars.h"
 #include "db/TableUseScope.h"
 #include "tests/builtins/bi_fixture.h"
 
@@ -90,7 +91,8 @@ TEST_F(BiTest, IfAndNilComeFirstAndTheFunctionsFollowInTheirOrderAndKinds) {
   const auto names = ExpectedNames();
   ASSERT_EQ(names.size(), 250u);
   const int first = fresh.FindSymbolIndex("LIST");
-  ASSERT_GT(first, 1);
+  ASSERT_EQ(kSysVarCount, 74);
+  EXPECT_EQ(first, 1 + kSysVarCount);  // right after IF and the variables
   const auto table = BuiltinTable();
   ASSERT_EQ(table.size(), 250u);
   for (std::size_t i = 0; i < names.size(); ++i) {
