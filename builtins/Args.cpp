@@ -2,11 +2,7 @@
 
 namespace bi {
 
-namespace {
-const CValue kEmpty;
-}
-
-const CValue& Arg(const CArgList& a, int i) { return Given(a, i) ? a[i]->Deref() : kEmpty; }
+const CValue kNoArg;
 
 bool IsNumberArg(const CArgList& a, int i) { return Arg(a, i).IsNumber(); }
 bool IsTextArg(const CArgList& a, int i) { return Arg(a, i).IsText(); }
@@ -28,9 +24,15 @@ bool ArgLogical(const CArgList& a, int i, bool dflt) {
 }
 
 std::string ValueText(const CValue& v) {
+  std::string buf;
+  return std::string(ValueTextView(v, buf));
+}
+
+std::string_view ValueTextView(const CValue& v, std::string& buf) {
   const CValue& d = v.Deref();
-  if (d.IsText()) return d.String();
-  return d.PlainText(false);
+  if (d.IsText()) return d.TextView();
+  buf = d.PlainText(false);
+  return buf;
 }
 
 bool WriteRef(const CArgList& a, int i, const CValue& value) {

@@ -21,7 +21,8 @@ inline constexpr int kMsgBadArgs = 524;
 
 inline bool Given(const CArgList& a, int i) { return i >= 0 && i < a.GetSize(); }
 // The i-th argument with references followed; the empty value when not given.
-const CValue& Arg(const CArgList& a, int i);
+extern const CValue kNoArg;
+inline const CValue& Arg(const CArgList& a, int i) { return Given(a, i) ? a[i]->Deref() : kNoArg; }
 
 bool IsNumberArg(const CArgList& a, int i);
 bool IsTextArg(const CArgList& a, int i);   // a character value or a memo
@@ -37,6 +38,8 @@ bool ArgLogical(const CArgList& a, int i, bool dflt);
 // The text of a value: a text's bytes as they are, any other value written
 // without a width, the point as decimal character. The value is not changed.
 std::string ValueText(const CValue& v);
+// The same text as a view: a text's own bytes, or the text written into buf.
+std::string_view ValueTextView(const CValue& v, std::string& buf);
 
 // Writes value through the i-th argument when it is a reference; false otherwise.
 bool WriteRef(const CArgList& a, int i, const CValue& value);

@@ -35,7 +35,8 @@ int Pad(CArgList& a, CValue& r, int align) {
   if (width > kMaxWidth) return kMsgBadArgs;
   const std::string fill = ArgText(a, 2);
   const char f = fill.empty() ? ' ' : fill[0];
-  const std::string text(plat::Trim(ValueText(Arg(a, 0))));
+  std::string buf;
+  const std::string_view text = plat::Trim(ValueTextView(Arg(a, 0), buf));
   const long w = static_cast<long>(width);
   r.SetText(align == 0 ? plat::PadLeft(text, w, f)
             : align == 1 ? plat::PadRight(text, w, f) : plat::PadCenter(text, w, f));
@@ -180,7 +181,8 @@ BI_HANDLER(FnSubstr) {
   const CValue& n = Arg(a, 2);
   const long start = s.IsNumber() ? static_cast<long>(std::clamp(std::trunc(s.GetNumber()), -1e9, 1e9)) : 1;
   const long count = n.IsNumber() ? static_cast<long>(std::clamp(std::trunc(n.GetNumber()), -1e9, 1e9)) : 0;
-  r.SetText(plat::SubStr(ValueText(Arg(a, 0)), start, count));
+  std::string buf;
+  r.SetText(plat::SubStrView(ValueTextView(Arg(a, 0), buf), start, count));
   return 0;
 }
 

@@ -674,7 +674,9 @@ int CEvaluator::CallSymbol(int) {
   }
   m_top = callTop;
   if (rc == 0) {
-    ReplaceCopy(Slot(callTop), Slot(0));
+    // The result moves up; only a reference left there is copied.
+    if (Slot(0).Type() == VT_REF) ReplaceCopy(Slot(callTop), Slot(0));
+    else Replace(Slot(callTop), std::move(Slot(0)));
   } else {
     m_detail += ' ';
     m_detail += sym.name;

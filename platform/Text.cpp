@@ -95,6 +95,10 @@ std::string PadCenter(std::string_view s, long width, char fill) {
 }
 
 std::string SubStr(std::string_view s, long start, long count) {
+  return std::string(SubStrView(s, start, count));
+}
+
+std::string_view SubStrView(std::string_view s, long start, long count) {
   long len = static_cast<long>(s.size());
   if (start < 0) start = len + start + 1;
   if (start < 1) start = 1;
@@ -102,7 +106,7 @@ std::string SubStr(std::string_view s, long start, long count) {
   if (count == 0) count = kToEnd;
   long avail = len - start + 1;
   long n = count < avail ? count : avail;
-  return std::string(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+  return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n));
 }
 
 std::string Left(std::string_view s, long count) {

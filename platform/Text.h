@@ -43,6 +43,8 @@ std::string PadCenter(std::string_view s, long width, char fill = ' ');
 // start beyond the text gives "". Never reads outside the text.
 inline constexpr long kToEnd = LONG_MAX;
 std::string SubStr(std::string_view s, long start, long count = kToEnd);
+// The same part as a view into s.
+std::string_view SubStrView(std::string_view s, long start, long count = kToEnd);
 std::string Left(std::string_view s, long count);
 std::string Right(std::string_view s, long count);
 
