@@ -278,6 +278,23 @@ TEST_F(InputValueTest, TheInputWindowMakesOneRowAndPostsTheEditorOncePerShowing)
   input_->Close();
 }
 
+TEST_F(InputValueTest, AnAcceptedValueComesBackFromTheWindowsRow) {
+  // The value column as the register describes it: element 1 of the row.
+  Value().Fill(input_, "", "1", 'C', 10, 0, "", "", "", "", "", -1);
+  Value().m_editable = true;
+  host_->modalSteps.push_back([&] {
+    // The user types 42 and accepts: the store ends the editing, and the
+    // input window's frame closes with it.
+    input_->m_editing = true;
+    ASSERT_TRUE(input_->SetColumnText(1, "42", false, true));
+    input_->EndEdit();
+  });
+  CValue value(7);
+  ASSERT_TRUE(app_->InputValue("Sum", &value, 'N', 12, 2, nullptr, nullptr, nullptr, false));
+  EXPECT_DOUBLE_EQ(value.GetNumber(), 42.0);
+  EXPECT_FALSE(input_->m_open);
+}
+
 TEST_F(WindowListTest, TheTextEditorShowsItsHeadingAsTextAndIsOpenedOnce) {
   CWndBase* editor = Add<CWndBase>(7);
   editor->m_heading = std::string("Текст"_w);
