@@ -282,7 +282,8 @@ void CTblWnd::PositionAfterReload(const CValue& start, bool keepPosition, int ro
   if (keepPosition && keptTop >= 0 && m_curRow == row) m_pGrid->SetTopRow(keptTop);
   m_pGrid->InvalidateRowsFrom(0);
   m_pGrid->SendViewCommand(plat::kCmdGridRelayout);
-  Show(false, false);
+  // The view lives in a frame; without one there is nothing to show again.
+  if (m_frame) Show(false, false);
 }
 
 bool CTblWnd::SkipRecords(int n) {
