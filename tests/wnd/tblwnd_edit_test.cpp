@@ -348,3 +348,30 @@ TEST_F(TblWndEditTest, FrameRectAndCellsAsOneTable) {
   col.m_included = false;
   EXPECT_EQ(col.GetCellWidth(nullptr), 0);
 }
+
+namespace {
+// Stores the amount itself and asks the window to skip what follows a store.
+class NoFollowUpView : public CViewHandler {
+ public:
+  void OnColumn(int, CValue*, CValue* in, bool) override {
+    auto* w = static_cast<CTblWnd*>(m_pOwner);
+    if (in->Type() == VT_EMPTY) return;
+    w->m_pTable->PutField(1, in);
+    w->m_storeNoFollowUp = true;
+  }
+};
+}  // namespace
+
+TEST_F(TblWndEditTest, BehaviourThatStoresWithoutFollowUpSkipsTotalsPostCodeAndKeyOrder) {
+  CTblWnd& w = Loaded();
+  auto* view = new NoFollowUpView;
+  view->m_pOwner = &w;
+  w.m_pViewHandler.reset(view);
+  w.m_columns[1].m_setNumber = 1;
+  w.m_columns[1].m_pPostCode = CompileColumnBlock("T->CODE := 'Z1'");
+  w.SetCurrentRow(0);  // A1, 1.00
+  ASSERT_TRUE(w.SetColumnText(1, "50", false, true));
+  EXPECT_DOUBLE_EQ(Total(), 10.5);  // the behaviour keeps its own totals
+  EXPECT_EQ(RowCodes(), (Strings{"A1", "A2", "B1", "C1"}));
+  EXPECT_TRUE(w.m_modified);
+}
