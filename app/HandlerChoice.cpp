@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/FirmRegHandler.h"
+#include "app/MenuHandler.h"
 #include "db/DbTable.h"
 #include "forms/BlankHandlers.h"
 #include "wnd/ColRegHandler.h"
@@ -21,6 +22,8 @@ constexpr Choice kChoices[] = {
     {CFieldFmtHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFieldFmtHandler(t); }},
     {CWndRegHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CWndRegHandler; }},
     {CColRegHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CColRegHandler; }},
+    {CMenuHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CMenuHandler(t); }},
+    {CMenuItemHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CMenuItemHandler(t); }},
     {CFirmRegHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFirmRegHandler(t); }},
     {CBlankHeadHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankHeadHandler; }},
     {CBlankItemHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankItemHandler; }},

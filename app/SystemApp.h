@@ -10,9 +10,11 @@
 
 #include "app/MenuData.h"
 #include "core/Value.h"
+#include "platform/Menu.h"
 
 class CCodeArray;
 class CDbTable;
+class CMenuHandler;
 class CWndBase;
 
 // The run-time menus' command and popup lists, with FindPopup and
@@ -99,6 +101,21 @@ class CSystemApp : public CMenuLists {
   int m_modalDepth = 0;
   int m_printRunState = 0;  // 0, 57607 print, 57609 preview, 32800 forms export
   CWndBase* m_pPrintWindow = nullptr;
+
+  // ---- the run-time menus (SystemAppMenus.cpp) -------------------------------
+  // Builds the main menu from bases 4 and 5; false when they did not open.
+  bool CreateMainMenu();
+  bool LoadMenus(plat::Menu& menu);
+  // Builds every menu again; the bound-window counts of the commands stay.
+  void RebuildMenus();
+  // Destroys the slot's menu and the menus it opens, with their commands.
+  bool DestroySubMenu(int slot);
+  void IndexPopupMenus(CMenuHandler* handler);
+  // The slot of the second drop-down of the bar, -1 without one.
+  int WindowMenuSlot() const;
+
+  plat::Menu m_mainMenu;
+  plat::MenuSlots m_subMenus;
 
   std::string m_profileName = "Main";
   std::string m_appName = "Tesk System+";
