@@ -282,6 +282,8 @@ std::string AskOpenFileName(const char* defaultExtension, const char* filter,
   return chosen;
 }
 
+void SetOpenFileFolder(std::string_view folder) { g_lastFolder = std::string(folder); }
+
 void ResetOpenFileMemory() {
   g_lastFolder.clear();
   g_lastFile.clear();

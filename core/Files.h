@@ -14,6 +14,8 @@ std::string AskOpenFileName(const char* defaultExtension, const char* filter,
                             const char* initialFolder = nullptr);
 // Forgets the remembered folder and file (a new run starts empty).
 void ResetOpenFileMemory();
+// The folder the next dialog starts in when none is given.
+void SetOpenFileFolder(std::string_view folder);
 
 // The drive and directory of path, then name (path's own name when null) and
 // extension (a dot put before it when it has none; none when empty).

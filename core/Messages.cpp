@@ -4,9 +4,17 @@
 #include "platform/StringTable.h"
 #include "platform/Ui.h"
 
+bool g_ModalBoxShown = false;
+
 namespace {
 
 using namespace plat::literals;
+
+// Every box of the program goes through here.
+plat::MsgResult Box(const plat::MessageRequest& r) {
+  g_ModalBoxShown = true;
+  return plat::Ui().MessageBox(r);
+}
 
 constexpr int kMsgEditDenied = 500;  // "Корректировка запрещена"
 constexpr int kMsgNoText = 543;      // "Описание ошибки не найдено!"
@@ -16,7 +24,7 @@ void Show(std::string text, bool information) {
   r.text = std::move(text);
   r.icon = information ? plat::MsgIcon::Information : plat::MsgIcon::Warning;
   r.buttons = plat::MsgButtons::Ok;
-  plat::Ui().MessageBox(r);
+  Box(r);
 }
 
 bool Ask(std::string text, bool yesIsDefault) {
@@ -25,7 +33,7 @@ bool Ask(std::string text, bool yesIsDefault) {
   r.icon = plat::MsgIcon::Question;
   r.buttons = plat::MsgButtons::YesNo;
   r.defaultButton = yesIsDefault ? 0 : 1;
-  return plat::Ui().MessageBox(r) == plat::MsgResult::Yes;
+  return Box(r) == plat::MsgResult::Yes;
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ bool AskRetryCancel(const std::string& text) {
   r.icon = plat::MsgIcon::Warning;
   r.buttons = plat::MsgButtons::RetryCancel;
   r.defaultButton = 0;
-  return plat::Ui().MessageBox(r) == plat::MsgResult::Retry;
+  return Box(r) == plat::MsgResult::Retry;
 }
 
 bool IsKeyPressed(int virtualKey) { return plat::Ui().PollKey(virtualKey); }

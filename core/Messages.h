@@ -31,3 +31,8 @@ bool IsKeyPressed(int virtualKey);
 // Set when the user cancelled an engine error or the quit message arrived:
 // every nested loop of the program stops on it. False at start.
 extern bool g_AppQuitting;
+
+// Set before every message box, question and choice box, so that a caller
+// can tell whether a step it ran showed anything; the child frame's
+// activation clears it.
+extern bool g_ModalBoxShown;

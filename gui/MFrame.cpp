@@ -1,5 +1,6 @@
 #include "gui/MFrame.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -28,6 +29,14 @@ bool CMFrame::eventFilter(QObject* watched, QEvent* event) {
     SetScreenResolution(mdi_->viewport()->logicalDpiX(), mdi_->viewport()->logicalDpiY());
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void CMFrame::closeEvent(QCloseEvent* event) {
+  if (closeCheck_ && !closeCheck_()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void CMFrame::SetMessageText(std::string_view ansi) {

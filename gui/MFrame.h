@@ -2,6 +2,7 @@
 // The program's one MDI main window. For now an empty frame: the title, the
 // MDI area and the status bar whose first pane shows messages.
 #include <QMainWindow>
+#include <functional>
 #include <string_view>
 
 class QMdiArea;
@@ -20,12 +21,16 @@ class CMFrame : public QMainWindow {
   QMdiArea* MdiArea() const { return mdi_; }
   // The message pane of the status bar (CP1251 text).
   void SetMessageText(std::string_view ansi);
+  // Asked before the frame closes; false keeps it open.
+  void SetCloseCheck(std::function<bool()> check) { closeCheck_ = std::move(check); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QMdiArea* mdi_ = nullptr;
+  std::function<bool()> closeCheck_;
 };
 
 }  // namespace gui

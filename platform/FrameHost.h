@@ -7,8 +7,12 @@
 // the program or the user closes it; a frame that is closing ignores a
 // second close. The GUI installs its host with SetFrameHost; until then (and
 // in tests) the headless one records.
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/Menu.h"
 #include "platform/Rect.h"
 
 namespace plat {
@@ -27,6 +31,27 @@ struct IFrameClient {
 inline constexpr int kCmdReloadWindows = 32992;  // main frame: rebuild every window
 inline constexpr int kCmdFrameShown = 32894;     // frame: the window is shown again
 inline constexpr int kCmdUpdateStatus = 32891;   // frame: update the status text
+
+inline constexpr int kCmdAppExit = 57665;  // main frame: close the program
+
+// What the main frame is made with: its background, and how it is shown.
+struct MainFrameSpec {
+  std::uint32_t color = 0;             // background colour 0x00BBGGRR; 0 for none
+  std::string pictureName;             // the background picture's file
+  std::vector<std::uint8_t> picture;   // that picture loaded: header, colours, bits
+  bool maximized = true;
+  Rect placement;                      // the normal rectangle (pixels)
+};
+
+enum class FrameShow { kNormal, kMaximized, kMinimized };
+
+// The main frame as it stands, read at exit to be saved.
+struct MainFrameState {
+  FrameShow show = FrameShow::kMaximized;
+  Rect normal;  // the rectangle it has when neither maximised nor minimised
+  std::uint32_t color = 0;
+  std::string pictureName;
+};
 
 struct IFrameHost {
   virtual ~IFrameHost() = default;
@@ -49,7 +74,15 @@ struct IFrameHost {
   // Fits the frame to its window's rectangle and contents.
   virtual void FitToWindow(FrameHandle frame) = 0;
 
-  // The main frame.
+  // The main frame. Made once, before it is shown; false when it cannot be.
+  virtual bool CreateMainFrame(const MainFrameSpec& spec) = 0;
+  // The menu bar: the drop-downs are the sub-menu items of bar. Given again
+  // after every rebuild; the host copies what it needs.
+  virtual void SetMainMenu(const Menu& bar, const MenuSlots& subMenus) = 0;
+  // Shows the frame maximised, or at its placement (maximised when the
+  // placement is empty or lies off every screen).
+  virtual void ShowMainFrame() = 0;
+  virtual MainFrameState GetMainFrameState() = 0;
   virtual void PostMainCommand(int command) = 0;
   virtual void SetStatusText(std::string_view text) = 0;
   virtual void ShowIdleMessage() = 0;
@@ -59,9 +92,12 @@ struct IFrameHost {
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
 
-  // Runs a nested loop of the user interface while running stays true; frame
-  // is the frame of the window that runs modally.
-  virtual void RunModalLoop(FrameHandle frame, const bool& running) = 0;
+  // Runs a nested loop of the user interface while running stays true and
+  // the frame is there; frame is the frame of the window that runs modally.
+  // False when the program's quit ended it: every loop around it ends too.
+  virtual bool RunModalLoop(FrameHandle frame, const bool& running) = 0;
+  // Ends every nested loop as a quit does.
+  virtual void QuitModalLoops() = 0;
 };
 
 // The installed host; the headless one until SetFrameHost is called.

@@ -14,6 +14,11 @@ HeadlessFrameHost& DefaultHost() {
 
 std::string OnOff(bool on) { return on ? "1" : "0"; }
 
+std::string RectText(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
 }  // namespace
 
 IFrameHost& FrameHost() { return g_host ? *g_host : DefaultHost(); }
@@ -48,9 +53,7 @@ std::string HeadlessFrameHost::Name(FrameHandle frame) const {
 FrameHandle HeadlessFrameHost::CreateFrame(IFrameClient& client, int window, int kind,
                                            const Rect& rect, bool captionBar) {
   std::string line = "create " + std::to_string(window) + " kind=" + std::to_string(kind) + " " +
-                     std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-                     std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
-                     " caption=" + OnOff(captionBar);
+                     RectText(rect) + " caption=" + OnOff(captionBar);
   if (failNextCreate) {
     failNextCreate = false;
     Record(line + " failed");
@@ -131,6 +134,34 @@ void HeadlessFrameHost::SetStatusText(std::string_view text) {
   statusText = std::string(text);
 }
 
+bool HeadlessFrameHost::CreateMainFrame(const MainFrameSpec& spec) {
+  std::string line = "main create color=" + std::to_string(spec.color) + " picture=" +
+                     spec.pictureName + " loaded=" + OnOff(!spec.picture.empty()) +
+                     " max=" + OnOff(spec.maximized) + " " + RectText(spec.placement);
+  if (failMainCreate) {
+    Record(line + " failed");
+    return false;
+  }
+  Record(line);
+  mainCreated = true;
+  mainSpec = spec;
+  mainState.show = spec.maximized ? FrameShow::kMaximized : FrameShow::kNormal;
+  mainState.normal = spec.placement;
+  mainState.color = spec.color;
+  mainState.pictureName = spec.pictureName;
+  return true;
+}
+
+void HeadlessFrameHost::SetMainMenu(const Menu& bar, const MenuSlots&) {
+  Record("main menu " + std::to_string(bar.Count()));
+  mainBar = bar;
+}
+
+void HeadlessFrameHost::ShowMainFrame() {
+  Record(std::string("main show ") + (mainSpec.maximized ? "max" : "normal"));
+  mainShown = true;
+}
+
 void HeadlessFrameHost::ShowIdleMessage() { Record("idle message"); }
 
 void HeadlessFrameHost::EnableCloseItem(bool enable) {
@@ -166,10 +197,15 @@ int HeadlessFrameHost::DeliverPosted() {
   return delivered;
 }
 
-void HeadlessFrameHost::RunModalLoop(FrameHandle frame, const bool& running) {
+void HeadlessFrameHost::QuitModalLoops() {
+  Record("quit");
+  quitting = true;
+}
+
+bool HeadlessFrameHost::RunModalLoop(FrameHandle frame, const bool& running) {
   const std::string name = Name(frame);
   Record("modal " + name);
-  while (running) {
+  while (running && !quitting) {
     DeliverPosted();
     if (!running) break;
     if (!modalSteps.empty()) {
@@ -183,6 +219,7 @@ void HeadlessFrameHost::RunModalLoop(FrameHandle frame, const bool& running) {
     CloseFrame(frame);
   }
   Record("modal end " + name);
+  return !quitting;
 }
 
 ScopedHeadlessFrameHost::ScopedHeadlessFrameHost() : previous_(SetFrameHost(&host_)) {}

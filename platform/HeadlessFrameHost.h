@@ -40,6 +40,13 @@ class HeadlessFrameHost : public IFrameHost {
   bool closeItemEnabled = true;
   std::string statusText;
   FrameHandle activeFrame = 0;
+  // The main frame: made with mainSpec, its state as tests set it.
+  bool failMainCreate = false;
+  bool mainCreated = false;
+  bool mainShown = false;
+  MainFrameSpec mainSpec;
+  MainFrameState mainState;
+  Menu mainBar;
 
   const Frame* Find(FrameHandle frame) const;
   // The frame of window, 0 when it has none.
@@ -63,13 +70,20 @@ class HeadlessFrameHost : public IFrameHost {
   void SetCaption(FrameHandle frame, std::string_view text) override;
   void Restyle(FrameHandle frame, bool captionBar) override;
   void FitToWindow(FrameHandle frame) override;
+  bool CreateMainFrame(const MainFrameSpec& spec) override;
+  void SetMainMenu(const Menu& bar, const MenuSlots& subMenus) override;
+  void ShowMainFrame() override;
+  MainFrameState GetMainFrameState() override { return mainState; }
   void PostMainCommand(int command) override;
   void SetStatusText(std::string_view text) override;
   void ShowIdleMessage() override;
   void EnableCloseItem(bool enable) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
-  void RunModalLoop(FrameHandle frame, const bool& running) override;
+  bool RunModalLoop(FrameHandle frame, const bool& running) override;
+  // The loops running end, and any started later returns at once.
+  void QuitModalLoops() override;
+  bool quitting = false;
 
  private:
   Frame* FindMutable(FrameHandle frame);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -174,3 +175,20 @@ TEST(UtilChoiceBox, CaptionsDefaultTitleAndResult) {
 }
 
 }  // namespace
+
+TEST(UtilMessages, EveryBoxSetsTheModalBoxFlag) {
+  plat::ScopedHeadlessUi ui;
+  const std::function<void()> boxes[] = {
+      [] { ShowMessage("a"); },
+      [] { ShowInfo("a"); },
+      [] { AskYesNo("a"); },
+      [] { AskRetryCancel("a"); },
+      [] { ShowChoiceBox("a", 0, 2, "x", "y"); },
+  };
+  for (const auto& box : boxes) {
+    g_ModalBoxShown = false;
+    box();
+    EXPECT_TRUE(g_ModalBoxShown);
+  }
+  g_ModalBoxShown = false;
+}
