@@ -38,6 +38,16 @@ TEST(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) {
     // Base 12 opens as delivered, without being made.
     EXPECT_TRUE(app.LoadVariables(true));
 
+    // The menu bar of the delivered menus, the window menu second.
+    ASSERT_TRUE(app.CreateMainMenu());
+    std::vector<std::string> bar;
+    for (const plat::MenuItem& item : app.m_mainMenu.Items()) bar.push_back(plat::AnsiToUtf8(item.text));
+    EXPECT_EQ(bar, (std::vector<std::string>{"Файл", "Окно", "Строки", "Сервис"}));
+    EXPECT_EQ(app.WindowMenuSlot(), 1);
+    ASSERT_NE(app.FindPopup(5), nullptr);
+    EXPECT_EQ(app.FindPopup(4)->m_itemIds.back(), -1);
+    EXPECT_NE(app.FindCommand(33026), nullptr);
+
     auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
     ASSERT_NE(firms, nullptr);
     ASSERT_TRUE(firms->SelectFirm());

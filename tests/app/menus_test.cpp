@@ -2,6 +2,7 @@
 // sub-menus, the command and popup lists, failures, cycles and rebuilds.
 #include "app/MenuHandler.h"
 #include "app/SystemApp.h"
+#include "core/Format.h"
 #include "tests/app/app_fixture.h"
 
 using namespace apptest;
@@ -27,37 +28,36 @@ struct I {
 
 class MenusTest : public AppTest {
  protected:
-  // menuKey is the key of order 1 of base 4; withHelp adds M_HLP.
-  void Write(const std::vector<M>& menus, const std::vector<I>& items,
-             const std::string& menuKey = "STRZERO(M_ID, 2)", bool withHelp = true) {
+  // withHelp adds M_HLP.
+  void Write(const std::vector<M>& menus, const std::vector<I>& items, bool withHelp = true) {
     Row m4 = Base("04", "MENU", "|n| Sys_Dir + 'MENU'");
     Row m5 = Base("05", "MENUITEM", "|n| Sys_Dir + 'MENUITEM'", "2");
     WriteBases({Base("01", "BASES"), m4, m5});
-    std::vector<FieldSpec> mf{{"M_INC", "C", 40, 0}, {"M_ID", "N", 3, 0}, {"M_LEVEL", "N", 1, 0},
+    std::vector<FieldSpec> mf{{"M_INC", "C", 40, 0}, {"M_ID", "C", 3, 0}, {"M_LEVEL", "N", 1, 0},
                               {"M_NAME", "C", 20, 0}, {"R_INC", "C", 40, 0}};
     if (withHelp) mf.push_back({"M_HLP", "L", 1, 0});
     std::vector<Row> mr;
     for (const M& m : menus) {
-      Row r{{"M_INC", m.inc}, {"M_ID", std::to_string(m.id)}, {"M_LEVEL", std::to_string(m.level)},
+      Row r{{"M_INC", m.inc}, {"M_ID", MenuKey(m.id)}, {"M_LEVEL", std::to_string(m.level)},
             {"M_NAME", m.name}, {"R_INC", m.rInc}};
       if (withHelp) r.push_back({"M_HLP", m.help});
       mr.push_back(r);
     }
     MakeTable("C:\\MENU.DBF", mf, mr);
-    MakeIndex("C:\\MENU.DBF", "C:\\MENU.NTX", menuKey);
+    MakeIndex("C:\\MENU.DBF", "C:\\MENU.NTX", "M_ID");
     std::vector<Row> ir;
     for (const I& i : items)
-      ir.push_back({{"M_ID", i.menu}, {"M_NPP", std::to_string(i.npp)}, {"S_ID", std::to_string(i.id)},
+      ir.push_back({{"M_ID", i.menu}, {"M_NPP", FormatZeroPadded(static_cast<std::uint32_t>(i.npp), 3, '0')}, {"S_ID", std::to_string(i.id)},
                     {"S_NAME", i.text}, {"M_PART", i.part}, {"R_INC", i.rInc},
                     {"S_ALLOW", "T"}, {"S_BPOST", i.post}, {"S_PROMPT", i.prompt}});
     MakeTable("C:\\MENUITEM.DBF",
-              {{"M_ID", "C", 3, 0}, {"M_NPP", "N", 3, 0}, {"M_INC", "C", 40, 0}, {"S_ID", "N", 5, 0},
+              {{"M_ID", "C", 3, 0}, {"M_NPP", "C", 3, 0}, {"M_INC", "C", 40, 0}, {"S_ID", "N", 5, 0},
                {"S_NAME", "C", 30, 0}, {"M_PART", "L", 1, 0}, {"S_ALLOW", "L", 1, 0},
                {"TAB_ALLOW", "L", 1, 0}, {"S_BPOST", "C", 40, 0}, {"S_PROMPT", "C", 40, 0},
                {"R_INC", "C", 40, 0}},
               ir);
     MakeIndex("C:\\MENUITEM.DBF", "C:\\MENUITEM.NTX", "M_ID");
-    MakeIndex("C:\\MENUITEM.DBF", "C:\\MENUITEM_.NTX", "M_ID + STR(M_NPP, 3)");
+    MakeIndex("C:\\MENUITEM.DBF", "C:\\MENUITEM_.NTX", "M_ID+M_NPP");
   }
   bool Build() { return app_.LoadBasesRegister() && app_.CreateMainMenu(); }
   // "caption=slot" for each drop-down of the bar.
@@ -203,7 +203,7 @@ TEST_F(MenusTest, RebuildKeepsTheBoundWindowCounts) {
 
 TEST_F(MenusTest, MenuKeysHaveAtLeastTwoDigitsAndHelpFlagsDefaultToTrue) {
   Write({{7, 1, "Seven"}, {100, 1, "Hundred"}},
-        {{"07", 1, 33007, "Seven"}, {"100", 1, 33100, "Hundred"}}, "STR(M_ID, 3)", false);
+        {{"07", 1, 33007, "Seven"}, {"100", 1, 33100, "Hundred"}}, false);
   ASSERT_TRUE(Build());
   EXPECT_EQ(MenuKey(7), "07");
   EXPECT_EQ(MenuKey(100), "100");
