@@ -38,6 +38,29 @@ struct OpenFileRequest {
 // Virtual-key numbers polled by long loops.
 inline constexpr int kVkReturn = 13;
 inline constexpr int kVkEscape = 27;
+// The ones the windows' key map reads.
+inline constexpr int kVkBack = 8;
+inline constexpr int kVkTab = 9;
+inline constexpr int kVkPrior = 33;  // PgUp
+inline constexpr int kVkNext = 34;   // PgDn
+inline constexpr int kVkEnd = 35;
+inline constexpr int kVkHome = 36;
+inline constexpr int kVkLeft = 37;
+inline constexpr int kVkUp = 38;
+inline constexpr int kVkRight = 39;
+inline constexpr int kVkDown = 40;
+inline constexpr int kVkInsert = 45;
+inline constexpr int kVkDelete = 46;
+inline constexpr int kVkN = 78;
+inline constexpr int kVkS = 83;
+inline constexpr int kVkAdd = 107;       // keypad +
+inline constexpr int kVkSubtract = 109;  // keypad -
+inline constexpr int kVkF2 = 113;
+inline constexpr int kVkF6 = 117;
+inline constexpr int kVkF7 = 118;
+inline constexpr int kVkF8 = 119;
+inline constexpr int kVkF11 = 122;
+inline constexpr int kVkF12 = 123;
 
 struct IUi {
   virtual ~IUi() = default;

@@ -49,7 +49,6 @@ bool CWndBase::ReplaceValue(const std::string&, const std::string&, bool, int) {
 bool CWndBase::Reload(const CValue*, bool, bool) { return true; }
 bool CWndBase::Build(bool) { return false; }
 void CWndBase::GetContentRect(plat::Rect&) {}
-int CWndBase::KeyToCommand(int, bool, bool) { return 0; }
 int CWndBase::SaveLevel(int) { return 0; }
 void CWndBase::RestoreLevel(int) {}
 short CWndBase::SetPrintScale(double) { return 0; }
@@ -83,7 +82,6 @@ void CWndBase::EditValue(bool) {}
 bool CWndBase::Substitute(bool) { return false; }
 bool CWndBase::AddRows(int, bool, bool, bool) { return false; }
 void CWndBase::RunPostBlock(int) {}
-void CWndBase::DoAction(int) {}
 void CWndBase::DoCommand(int) {}
 int CWndBase::ForEachSelectedCall(CHandlerFunc, long, long, void*) { return 0; }
 int CWndBase::ForEachRowCall(CHandlerFunc, long, long, void*) { return 0; }
