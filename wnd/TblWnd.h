@@ -150,6 +150,13 @@ class CTblWnd : public CWndBase {
   // ---- selection and copy (TblWndSelect.cpp) --------------------------------
   int CopySelectedRows(std::string& out);
 
+  // ---- quick search (TblWndSearch.cpp) --------------------------------------
+  // Extends the typed-search text by ch (or its other letter case) and
+  // makes current the next loaded row whose record's key begins with the
+  // scope key and that text. False without a match (the row stays) and once
+  // the text is as long as the key.
+  bool TypeSearch(char ch);
+
   // ---- data ----------------------------------------------------------------
   // Element i is the row with record number i, itself an array of column
   // values.
@@ -167,6 +174,7 @@ class CTblWnd : public CWndBase {
   CTblWnd* m_pInnerWnd = nullptr;
   CTblWnd* m_pAddWnd = nullptr;
   std::string m_filterText;
+  std::string m_typedSearch;  // what the quick search has typed so far
   std::int16_t m_headHeight = 0;  // W_HEADH
   std::int16_t m_footHeight = 0;  // W_FOOTH
   std::int16_t m_rowHeight = 0;   // W_ROWH
