@@ -224,6 +224,27 @@ TEST_F(MaintTest, PackReindexAndCreateIndex) {
   EXPECT_FALSE(CDbTable::CopyTableFiles(Path("GOODS"), 3, Path("COPY2"), false));
 }
 
+TEST_F(MaintTest, ReplacingAFileSetTakesItsMemoFileOrLeavesBothSetsAlone) {
+  t_->Close();
+  MakeTable("NOTES.DBF", {{"CODE", "C", 6, 0}, {"TEXT", "M", 10, 0}}, {{"N1"}});
+  MakeIndex(Path("NOTES.DBF"), "NOTES.NTX", "CODE");
+  const auto before = Snapshot(dir_);
+  std::filesystem::rename(dir_ / "NOTES.DBT", dir_ / "NOTES.KEEP");
+  ui_->ClearRecords();
+  EXPECT_EQ(CDbTable::MissingTableFile(Path("NOTES"), 1), Path("NOTES.DBT"));
+  EXPECT_FALSE(CDbTable::ReplaceTableFiles(Path("NOTES"), 1, Path("GOODS")));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("NOTES.DBT"), std::string::npos);
+  std::filesystem::rename(dir_ / "NOTES.KEEP", dir_ / "NOTES.DBT");
+  EXPECT_EQ(Snapshot(dir_), before);
+  EXPECT_TRUE(CDbTable::ReplaceTableFiles(Path("NOTES"), 1, Path("GOODS")));
+  const auto after = Snapshot(dir_);
+  EXPECT_EQ(after.count("NOTES.DBF") + after.count("NOTES.DBT") + after.count("NOTES.NTX"), 0u);
+  EXPECT_EQ(after.at("GOODS.DBF"), before.at("NOTES.DBF"));
+  EXPECT_EQ(after.at("GOODS.DBT"), before.at("NOTES.DBT"));
+  EXPECT_EQ(after.at("GOODS.NTX"), before.at("NOTES.NTX"));
+}
+
 namespace {
 int g_upgradeRuns = 0;
 bool g_upgradeAgrees = true;

@@ -355,3 +355,17 @@ TEST_F(ColumnTest, ColumnsMoveWithTheirBlocks) {
     EXPECT_TRUE(Store(c, CValue("zz"), false, true));
   }
 }
+
+TEST_F(ColumnTest, ColumnNumbersAreNotGroupedWhateverTheNationalStyle) {
+  g_pEvaluator->SetVarNumber("IsBusy", 1);
+  CColumn field = Make("SUM", 'N', 10, 2), block = Make("", 'N', 12, 2, "|w| 1234567.5"),
+          element = Make("2", 'N', 10, 2);
+  EXPECT_EQ(Text(field, 1), "1234.50");
+  EXPECT_EQ(Text(block, 1), "1234567.50");
+  std::string total;
+  field.FormatNumber(CValue(1234567.5), &total);
+  EXPECT_EQ(total, "1234567.50");
+  // An element without a display block keeps the value's own display text.
+  EXPECT_EQ(Text(element, 1), "1,234.50");
+  g_pEvaluator->SetVarNumber("IsBusy", 0);
+}
