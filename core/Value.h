@@ -321,8 +321,6 @@ std::string FormatNumberNational(double value, int width, int decimals, bool dol
 // The national number style of a formatted number text.
 std::string GroupDigits(bool tiny, std::string_view text, int decimals, bool dollar,
                         char decimalChar);
-std::string GroupDigitsStyled(bool tiny, std::string_view text, int decimals, bool dollar,
-                              char decimalChar, int style);
 // The same for a text from FormatNumber: its decimals are the digits after
 // the point, and it shows a zero when all its digits are 0.
 std::string GroupDigits(std::string_view text, char decimalChar);

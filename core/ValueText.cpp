@@ -26,10 +26,7 @@ int GroupStyle() noexcept {
   return style == 1 || style == 2 ? style : 0;
 }
 
-std::string GroupDigits(bool tiny, std::string_view text, int decimals, bool dollar, char decimalChar) {
-  return GroupDigitsStyled(tiny, text, decimals, dollar, decimalChar, GroupStyle());
-}
-
+namespace {
 std::string GroupDigitsStyled(bool tiny, std::string_view text, int decimals, bool dollar,
                               char decimalChar, int style) {
   if (style != 1 && style != 2) style = 0;
@@ -74,6 +71,11 @@ std::string GroupDigitsStyled(bool tiny, std::string_view text, int decimals, bo
   std::string out(rev.rbegin(), rev.rend());
   if (dollar) out.insert(lead, 1, '$');
   return out;
+}
+}  // namespace
+
+std::string GroupDigits(bool tiny, std::string_view text, int decimals, bool dollar, char decimalChar) {
+  return GroupDigitsStyled(tiny, text, decimals, dollar, decimalChar, GroupStyle());
 }
 
 std::string GroupDigits(std::string_view text, char decimalChar) {
