@@ -125,6 +125,7 @@ TEST_F(BiTest, UseAsksForAMissingFileAndUseCrtCreatesIt) {
   ui_->messageAnswers.push_back(plat::MsgResult::No);
   EXPECT_FALSE(Logical("USE(31, 0)"));
   ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadTemplate(kMsgCreateMissing, {"M", "T:\\M.DBF"}));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "M.DBF"));
   EXPECT_TRUE(Logical("USECRT(31, 0)"));
   EXPECT_EQ(ui_->messages.size(), 1u);
