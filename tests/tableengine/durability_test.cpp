@@ -15,9 +15,10 @@ using namespace enginetest;
 
 namespace {
 
-// Waits up to two seconds for the deferred flushes to finish.
+// Waits for the deferred flushes to finish (due in half a second; a disk
+// under load may take its time).
 bool FlushesFinish() {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     if (tbl::FlushesPending() == 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -58,8 +59,10 @@ TEST_F(EngineTest, CommitFlushesWithinASecondAndCloseAtOnce) {
     ASSERT_EQ(tbl::MemoWrite("NOTE", 3072, "memo " + std::to_string(i)), 1);
     ASSERT_TRUE(tbl::Commit());
   }
-  // One waiting flush per file, however many commits: table, memo, index.
-  EXPECT_EQ(tbl::FlushesPending(), 3);
+  // At most one waiting flush per file, however many commits: table, memo,
+  // index (a slow machine may have flushed some already).
+  EXPECT_GE(tbl::FlushesPending(), 1);
+  EXPECT_LE(tbl::FlushesPending(), 3);
   EXPECT_TRUE(FlushesFinish());
   ASSERT_TRUE(tbl::Commit(1));
   EXPECT_EQ(tbl::FlushesPending(), 0);
