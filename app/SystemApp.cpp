@@ -2,7 +2,10 @@
 
 CSystemApp* g_pSystemApp = nullptr;
 
-CSystemApp::CSystemApp() { g_pSystemApp = this; }
+CSystemApp::CSystemApp() {
+  g_pSystemApp = this;
+  InstallDbHooks();
+}
 
 CSystemApp::~CSystemApp() {
   DeleteWindows(0);

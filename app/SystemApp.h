@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/MenuData.h"
+#include "forms/BlankCopy.h"
 #include "core/Value.h"
 #include "platform/Menu.h"
 
@@ -101,6 +102,71 @@ class CSystemApp : public CMenuLists {
   int m_modalDepth = 0;
   int m_printRunState = 0;  // 0, 57607 print, 57609 preview, 32800 forms export
   CWndBase* m_pPrintWindow = nullptr;
+
+  // ---- start-up and shutdown (SystemAppStart.cpp) ----------------------------
+  // Gives the database layer this application's hooks.
+  void InstallDbHooks();
+  // Starts the program; false ends it before the event loop.
+  virtual bool InitInstance();
+  // The start-up chain; false stops the start, always with a message.
+  bool StartUp();
+  // Asked when the main frame closes: saves the state; false refuses.
+  virtual bool SaveAllModified();
+  // After the event loop, and after a failed start: closes what was opened.
+  virtual int ExitInstance();
+  virtual bool Relogin(bool noLogin);
+  // The users base's login and logout; true while it has no users handler.
+  virtual bool Login(int window);
+  virtual bool Logout();
+  virtual bool TestRebuildBases(bool atStart, bool rebuild);
+  // Offered when an earlier run left bases marked open.
+  virtual void ReindexOpenBases();
+  virtual bool GetHelpContext(CWndBase* window, int* context);
+  virtual bool OnWindowCommand(CWndBase* window, int command);
+
+  // ---- idle work and message handling (SystemAppIdle.cpp) --------------------
+  // What an idle pass tells the driver besides "more passes": to wait for
+  // the next event before calling again, or to call again after timerMs.
+  struct IdleAnswer {
+    bool more = false;
+    bool waitForEvent = false;
+    long timerMs = -1;
+  };
+  // One idle pass; m_quietMs says how long no input has come.
+  bool OnIdle(long count, IdleAnswer* answer = nullptr);
+  // The quiet time before the flush, from Start\IdleFlush (seconds).
+  void ReadIdleSettings();
+  static bool IsPlainF1(int virtualKey, bool repeat, bool shift, bool ctrl, bool alt);
+  // Every key-down before it is handled.
+  void PreTranslateKey(int virtualKey, bool repeat, bool shift, bool ctrl, bool alt);
+  // Help by context, as a popup while the pop-up help flag is set.
+  void WinHelp(int context);
+  // Delete pressed in an open menu on the item selected; true chooses it.
+  bool OnMenuDelete(int selected);
+  // The nested loop of a window's modal run; false when a quit ended it.
+  bool RunModalLoop(CWndBase* window, bool* running);
+  // A menu command's help context of a help-flagged popup becomes the popup's.
+  bool MapPopupHelpId(unsigned* id);
+
+  CWndBase* m_pActiveWindow = nullptr;  // not owned
+  CWndBase* m_pCurWindow = nullptr;     // the window being processed; not owned
+  int m_selectedMenuItem = 0;
+  int m_deleteItem = 0;
+  bool m_statusRefresh = false;  // the main frame is the active window
+  bool m_popupHelp = false;
+  bool m_f1Pressed = false;
+  bool m_oleReady = false;
+  bool m_noPrinter = false;
+  bool m_network = false;
+  bool m_secondFlag = false;
+  long m_quietMs = 0;
+  long m_flushDelayMs = 10000;
+  std::string m_helpFile;
+  std::vector<CBlankRow> m_copiedRows;
+  CBlankCell m_copiedCell;
+  std::string m_findText;
+  std::string m_replaceText;
+  bool m_matchCase = false;
 
   // ---- the run-time menus (SystemAppMenus.cpp) -------------------------------
   // Builds the main menu from bases 4 and 5; false when they did not open.

@@ -171,6 +171,18 @@ void CQtFrameHost::PostMainCommand(int command) {
       Qt::QueuedConnection);
 }
 
+void CQtFrameHost::PostCommand(plat::FrameHandle frame, int command) {
+  plat::HeadlessFrameHost::PostCommand(frame, command);
+  // Delivered from the event loop, as the platform's posting promises.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this] {
+        DeliverPosted();
+        ClearRecords();  // nobody reads the record of a real run
+      },
+      Qt::QueuedConnection);
+}
+
 void CQtFrameHost::SetStatusText(std::string_view text) {
   statusText = std::string(text);
   if (frame_) frame_->SetMessageText(text);

@@ -40,6 +40,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void ShowMainFrame() override;
   plat::MainFrameState GetMainFrameState() override;
   void PostMainCommand(int command) override;
+  void PostCommand(plat::FrameHandle frame, int command) override;
   void SetStatusText(std::string_view text) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;

@@ -6,8 +6,15 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/Period.h"
 #include "app/ProgramFolder.h"
+#include "app/SystemApp.h"
+#include "builtins/Builtins.h"
+#include "core/Evaluator.h"
+#include "db/BaseRegister.h"
+#include "gui/IdleDriver.h"
 #include "gui/MFrame.h"
+#include "gui/QtFrameHost.h"
 #include "gui/QtSettings.h"
 #include "gui/QtUi.h"
 #include "platform/Settings.h"
@@ -40,13 +47,29 @@ int RunShell(QApplication& app, const ShellOptions& options) {
                               : options.dataSetFolder;
   int rc = 1;
   if (PrepareProgramFolder(programFolder, dataSet.toStdString())) {
-    CMFrame frame;
-    ui.SetMainWindow(&frame);
-    frame.show();
-    if (options.onStarted) {
-      QTimer::singleShot(0, &frame, [&frame, &options] { options.onStarted(frame); });
+    // The objects of the run, taken down in reverse order.
+    CSystemApp application;
+    CPeriod period;
+    InstallBuiltins();
+    CEvaluator evaluator;
+    CBsReg openBases;
+    CQtFrameHost host;
+    plat::IFrameHost* previousHost = plat::SetFrameHost(&host);
+    host.canClose = [&application] { return application.SaveAllModified(); };
+    host.onMenuSelect = [&application](int id) { application.m_selectedMenuItem = id; };
+    host.onMenuDelete = [&application](int id) { return application.OnMenuDelete(id); };
+    CIdleDriver idle(application);
+    if (application.InitInstance() && host.Frame()) {
+      CMFrame& frame = *host.Frame();
+      ui.SetMainWindow(&frame);
+      if (options.onStarted) {
+        QTimer::singleShot(0, &frame, [&frame, &options] { options.onStarted(frame); });
+      }
+      rc = app.exec();
     }
-    rc = app.exec();
+    application.ExitInstance();
+    ui.SetMainWindow(nullptr);
+    plat::SetFrameHost(previousHost);
   }
 
   settings.Flush();
