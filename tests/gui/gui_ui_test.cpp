@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
+#include <QSettings>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -337,11 +340,25 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tesk System+"));
     EXPECT_NE(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
     EXPECT_NE(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
+    // The menu bar of the delivered menus, the drop-downs in their order.
+    QStringList bar;
+    for (QAction* a : frame.menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{QStringLiteral("Файл"), QStringLiteral("Окно"),
+                                QStringLiteral("Строки"), QStringLiteral("Сервис")}));
     EXPECT_TRUE(frame.grab().toImage().save(QStringLiteral(TESK_BUILD_DIR "/tesk_start.png")));
     frame.close();
   };
   EXPECT_EQ(gui::RunShell(*qApp, options), 0);
   EXPECT_TRUE(started);
+  // The close saved the state: not working any more, and the placement.
+  QSettings saved(options.settingsFile, QSettings::IniFormat);
+  QStringList worked, max;
+  for (const QString& k : saved.allKeys()) {
+    if (k.endsWith(QStringLiteral("Start/Worked"))) worked << saved.value(k).toString();
+    if (k.endsWith(QStringLiteral("Start/Max"))) max << saved.value(k).toString();
+  }
+  EXPECT_EQ(worked, QStringList{QStringLiteral("int:0")});
+  EXPECT_EQ(max.size(), 1);
   EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/home/BASES.DBF")));
   EXPECT_EQ(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);
   EXPECT_EQ(dynamic_cast<gui::CQtSettings*>(&plat::Settings()), nullptr);
