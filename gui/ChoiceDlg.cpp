@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/SystemApp.h"
 #include "gui/QtFontMetrics.h"
 
 namespace gui {
@@ -92,6 +93,13 @@ void CChoiceDlg::OnChoice(int number) {
 }
 
 void CChoiceDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && g_pSystemApp) {
+    // The box's own topic, as a popup.
+    g_pSystemApp->m_popupHelp = true;
+    g_pSystemApp->WinHelp(kHelpContext);
+    event->accept();
+    return;
+  }
   if (event->modifiers() & Qt::KeypadModifier) {
     if (event->key() == Qt::Key_Plus) {
       // Keypad '+' presses the focused button, as a posted command.

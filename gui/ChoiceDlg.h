@@ -14,6 +14,7 @@ class CChoiceDlg : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kMaxButtons = 5;
+  static constexpr int kHelpContext = 0x20000 + 119;  // the box's template
 
   // defaultIndex is 0-based; only the first five captions are used.
   CChoiceDlg(const QString& title, const QString& question, int defaultIndex,

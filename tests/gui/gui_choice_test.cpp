@@ -7,7 +7,9 @@
 
 #include <functional>
 
+#include "app/SystemApp.h"
 #include "gui/ChoiceDlg.h"
+#include "platform/HeadlessUi.h"
 #include "gui_app.h"
 
 namespace {
@@ -87,3 +89,14 @@ TEST(GuiChoiceBox, HiddenButtonsShrinkTheBox) {
 }
 
 }  // namespace
+
+TEST(GuiChoiceBox, F1AsksForTheBoxTopicAsAPopup) {
+  guitest::App();
+  plat::ScopedHeadlessUi ui;
+  CSystemApp app;
+  gui::CChoiceDlg dlg(QStringLiteral("T"), QStringLiteral("Q?"), 0, {QStringLiteral("A")});
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dlg, &f1);
+  EXPECT_EQ(ui->helpCalls, (std::vector<std::pair<int, bool>>{{0x20000 + 119, true}}));
+  EXPECT_FALSE(app.m_popupHelp);
+}
