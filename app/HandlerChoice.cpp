@@ -4,6 +4,7 @@
 
 #include "app/FirmRegHandler.h"
 #include "app/MenuHandler.h"
+#include "app/UserHandler.h"
 #include "db/DbTable.h"
 #include "forms/BlankHandlers.h"
 #include "wnd/ColRegHandler.h"
@@ -24,6 +25,7 @@ constexpr Choice kChoices[] = {
     {CColRegHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CColRegHandler; }},
     {CMenuHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CMenuHandler(t); }},
     {CMenuItemHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CMenuItemHandler(t); }},
+    {CUserHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CUserHandler(t); }},
     {CFirmRegHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFirmRegHandler(t); }},
     {CBlankHeadHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankHeadHandler; }},
     {CBlankItemHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankItemHandler; }},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "db/TableUseScope.h"
@@ -16,9 +17,17 @@ bool CSystemApp::CreateViewHandler(CWndBase*, bool* attempted) {
   return false;
 }
 
-int CSystemApp::CheckAccess(int, bool) { return 3; }
+int CSystemApp::CheckAccess(int window, bool showMessage) {
+  CUserHandler* users = CUserHandler::Get();
+  return users ? users->CheckAccess(window, showMessage, true) : 3;
+}
 
-std::string CSystemApp::CurrentUserCode() const { return SysVarText(SysVar::User_Code); }
+// Asked of the users handler, never of User_Code, which any formula may
+// write. Without a users base the variable is all there is.
+std::string CSystemApp::CurrentUserCode() const {
+  if (const CUserHandler* users = CUserHandler::Get()) return users->UserCode();
+  return SysVarText(SysVar::User_Code);
+}
 
 bool CSystemApp::LoadWindowsRegister() {
   CWndRegHandler* reg = CWndRegHandler::Get();
