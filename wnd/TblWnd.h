@@ -175,6 +175,8 @@ class CTblWnd : public CWndBase {
   CTblWnd* m_pAddWnd = nullptr;
   std::string m_filterText;
   std::string m_typedSearch;  // what the quick search has typed so far
+  bool m_letterSearch = false;        // typing in the grid starts the quick search
+  bool m_quickSearchRunning = false;
   std::int16_t m_headHeight = 0;  // W_HEADH
   std::int16_t m_footHeight = 0;  // W_FOOTH
   std::int16_t m_rowHeight = 0;   // W_ROWH

@@ -1,0 +1,180 @@
+#pragma once
+// CTblView: the grid that shows a table window, as plain state and rules:
+// the heights, the column positions, the layout, the scroll ranges, the
+// cache of the visible rows' texts and the paint lock. It implements the
+// window's grid port and reaches its widget through ITblViewWidget; the
+// widget only paints what the view holds and forwards input.
+#include <string>
+#include <vector>
+
+#include "platform/Font.h"
+#include "platform/GridView.h"
+#include "platform/Rect.h"
+
+class CTblWnd;
+
+// What the view asks of the widget that shows it.
+struct ITblViewWidget {
+  virtual ~ITblViewWidget() = default;
+  virtual plat::Rect ClientRect() = 0;
+  virtual int ScrollBarExtent() = 0;
+  virtual void Invalidate(const plat::Rect& rect) = 0;
+  virtual void InvalidateAll() = 0;
+  virtual void RepaintNow() = 0;
+  // A bar's range 0..max with its page; disableNoScroll keeps a bar without
+  // range shown and disabled, else such a bar hides.
+  virtual void SetScrollRange(bool vertical, int max, int page, bool disableNoScroll) = 0;
+  virtual void SetScrollPos(bool vertical, int pos) = 0;
+  // Commands to the view itself (through the widget's queue or at once),
+  // and posted to the frame.
+  virtual void PostViewCommand(int command) = 0;
+  virtual void SendViewCommand(int command) = 0;
+  virtual void PostFrameCommand(int command) = 0;
+  virtual bool OpenValueEditor() = 0;
+  virtual bool OpenCodeList() = 0;
+  virtual void CloseEditor() = 0;
+};
+
+class CRowSlot {
+ public:
+  virtual ~CRowSlot() = default;
+  bool m_valid = false;
+  bool m_deleted = false;
+  std::vector<std::string> m_texts;
+};
+
+class CRowCache {
+ public:
+  virtual ~CRowCache() = default;
+  void SetSlotCount(int count);
+  void InvalidateFrom(int slot);
+  // A negative row means the window's current row.
+  void InvalidateRow(int row);
+  // Moves the slots that stay in view when the first row moves.
+  void FollowFirstRow(int firstRow);
+  // Fills the slots not valid; skipFill keeps the texts as they are.
+  void Refresh(int firstRow);
+  void FillFrom(int row);
+  const CRowSlot* Slot(int row) const;
+
+  bool m_refreshed = false;
+  int m_columnCount = 0;
+  int m_firstRow = 0;
+  CTblWnd* m_pWnd = nullptr;
+  std::vector<CRowSlot> m_slots;
+
+ private:
+  void FillSlot(CRowSlot& slot, int row);
+};
+
+class CTblView : public plat::IGridView {
+ public:
+  CTblView(CTblWnd* window, ITblViewWidget* widget, plat::IFontMetrics* metrics);
+  ~CTblView() override;
+
+  // ---- the grid port -----------------------------------------------------------
+  void RaisePaintLock() override;
+  void LowerPaintLock() override;
+  bool IsBusy() override { return m_paintLock > 0; }
+  void InvalidateRowsFrom(int row) override;
+  void InvalidateRow(int row) override { m_cache.InvalidateRow(row); }
+  void InvalidateCurrentRow() override { m_cache.InvalidateRow(-1); }
+  void PostViewCommand(int command) override;
+  void SendViewCommand(int command) override;
+  int GetTopRow() override { return m_topRow; }
+  void SetTopRow(int row) override { m_topRow = row < 0 ? 0 : row; }
+  int GetVisibleRows() override { return m_visibleRows; }
+  void GrowScrollRange() override;
+  void InvalidateFooter() override;
+  void NotifyResized() override;
+  void EnsureVisible() override;
+  void RedrawNow() override;
+  void SetViewFont(const plat::LogFont& font) override;
+  plat::Rect GetContentRect() override;
+  bool EditWithCombo() override;
+  bool EditWithEdit() override;
+  void CancelEdit() override;
+  bool IsEditorClosing() override { return m_cancelling; }
+  void EditorCopy() override {}
+  void EditorPaste(std::string_view) override {}
+
+  // ---- layout --------------------------------------------------------------------
+  // Returns the footer height; measures with the window's font when font is null.
+  int MeasureRows(int& rowHeight, const plat::LogFont* font, int* headerHeight);
+  int SetViewFont(const plat::LogFont& font, bool force, bool grow);
+  void OnInitialUpdate();
+  void OnRelayout();
+  void OnSize();
+  void RecalcLayout();
+  void UpdateScrollRanges(int width, int height);
+  int ColumnWidth(int column) const;
+  int FixedWidth();
+  int RightEdge() const;
+  int RightOfColumn(int column) const;
+  int ColumnAt(int x) const;
+  void EnsureVisible(int row, int column, bool invalidate);
+  void InvalidateMoves(int previousTop, int previousFirstScrolled);
+  void FreezePaint();
+  void PaintIfPending();
+  // The texts a paint shows, the cache refreshed unless frozen.
+  void PrepareAll();
+
+  // ---- input -------------------------------------------------------------------------
+  // -3 below the rows; column -1 over the marker column.
+  void HitTest(int x, int y, int& row, int& column) const;
+  void OnVScroll(int code, int pos);
+  void OnHScroll(int code, int pos);
+  bool OnKeyDown(int key, bool ctrl, bool shift);
+  bool OnChar(char ch);
+  // The focus: leaving it holds painting back; its return lets go of what
+  // the leaving raised, frozen or not.
+  void OnKillFocus();
+  void OnSetFocus();
+
+  // ---- fields ------------------------------------------------------------------------
+  bool m_keepTopRow = false;
+  bool m_cancelling = false;
+  int m_paintLock = 0;
+  bool m_editorOpen = false;
+  bool m_comboOpen = false;
+  plat::LogFont m_font;
+  CTblWnd* m_pWnd;
+  int m_avgCharWidth = 0;
+  int m_rowHeight = 0;
+  int m_footHeight = 0;
+  int m_headHeight = 0;
+  bool m_markerShown = false;
+  short m_hMargin = 3;
+  short m_vMargin = 2;
+  plat::Rect m_client;
+  plat::Rect m_data;
+  int m_fixedWidth = 0;
+  int m_firstScrolled = 0;
+  int m_topRow = 0;
+  int m_visibleRows = 1;
+  bool m_firstUpdate = true;
+  bool m_settingRanges = false;
+  bool m_fullPaintPending = false;
+  bool m_frozen = false;
+  int m_vMax = 0;
+  int m_hMax = 0;
+  bool m_lockedByFocus = false;
+  CRowCache m_cache;
+
+ private:
+  int LineHeight() const;
+  ITblViewWidget* m_pWidget;
+  plat::IFontMetrics* m_pMetrics;
+};
+
+inline constexpr int kCmdQuickSearch = 32895;
+
+// Scroll codes of the bars.
+inline constexpr int kSbLineUp = 0;
+inline constexpr int kSbLineDown = 1;
+inline constexpr int kSbPageUp = 2;
+inline constexpr int kSbPageDown = 3;
+inline constexpr int kSbThumbPosition = 4;
+inline constexpr int kSbThumbTrack = 5;
+inline constexpr int kSbTop = 6;
+inline constexpr int kSbBottom = 7;
