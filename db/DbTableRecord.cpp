@@ -116,11 +116,12 @@ bool CDbTable::Commit(bool flushNow) {
     tbl::Commit(flushNow);
     Unlock(true);
   } else {
+    // What was committed reaches the kernel now, held appends included, so
+    // a program that dies afterwards loses none of it; only the disk flush
+    // waits (within about a second, or idle time).
     ok = WriteBuffer(m_buffer);
-    if (flushNow)
-      tbl::Commit(1);
-    else
-      g_DbFlushPending = true;
+    if (!tbl::Commit(flushNow ? 1 : 0)) ok = false;
+    if (!flushNow) g_DbFlushPending = true;
   }
   m_modified = false;
   ClearWritten();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/Literal.h"
+#include "platform/Text.h"
 
 using namespace dbtest;
 using namespace plat::literals;
@@ -255,4 +256,33 @@ TEST_F(DbSharedTest, ExclusiveSwitchWhileAnotherHoldsALock) {
   EXPECT_TRUE(t.IsOpen());
   ASSERT_TRUE(t.Maintain(2));
   EXPECT_FALSE(t.m_shared);
+}
+
+// A station that dies right after its commits on an exclusive base keeps
+// every committed record, appended ones included.
+TEST_F(DbSharedTest, ExclusiveCommitsSurviveADyingProgram) {
+  pid_t pid = Fork([&] {
+    CDbTable c;
+    if (!c.Open(Path("S"), "S", false, false, 1)) return 1;
+    for (const char* name : {"c", "d"}) {
+      if (!c.AppendBlank()) return 2;
+      c.SetFieldText(0, name);
+      if (!c.Commit()) return 3;
+    }
+    c.GoTo(1);
+    c.SetFieldText(2, "z");
+    if (!c.Commit()) return 4;
+    ::_exit(0);  // no close, no flush
+  });
+  ASSERT_EQ(Join(pid), 0);
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+  ASSERT_EQ(t.GetRecCount(), 4);
+  std::string text;
+  t.GoTo(4);
+  t.GetFieldTextN(0, 6, &text, false);
+  EXPECT_EQ(plat::TrimRight(text), "d");
+  t.GoTo(1);
+  t.GetFieldTextN(2, 6, &text, false);
+  EXPECT_EQ(plat::TrimRight(text), "z");
 }
