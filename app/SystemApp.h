@@ -182,6 +182,7 @@ class CSystemApp : public CMenuLists {
 
   plat::Menu m_mainMenu;
   plat::MenuSlots m_subMenus;
+  int m_trackedItem = 0;  // the item under the pointer while a menu is open, else 0
 
   std::string m_profileName = "Main";
   std::string m_appName = "Tesk System+";

@@ -228,12 +228,16 @@ bool CQtUi::SetClipboardText(std::string_view text) {
   return true;
 }
 
+void CQtUi::Beep() { QApplication::beep(); }
+
 bool CQtUi::ShowHelp(int context, bool /*popup*/) {
   // There is no help viewer on this system: the status line says so.
   auto* frame = qobject_cast<QMainWindow*>(main_.data());
   if (frame) {
-    frame->statusBar()->showMessage(ToQt("Справка недоступна (раздел "_w) +
-                                    QString::number(context) + QLatin1Char(')'));
+    // Context 0 is the contents: no section to name.
+    QString note = ToQt("Справка недоступна"_w);
+    if (context != 0) note += ToQt(" (раздел "_w) + QString::number(context) + QLatin1Char(')');
+    frame->statusBar()->showMessage(note);
   }
   return false;
 }

@@ -29,6 +29,7 @@ class CQtUi : public plat::IUi {
   plat::IFontMetrics& ScreenMetrics() override { return metrics_; }
   std::string ClipboardText() override;
   bool SetClipboardText(std::string_view text) override;
+  void Beep() override;
   bool ShowHelp(int context, bool popup) override;
   bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
   bool OpenDocument(std::string_view path) override;

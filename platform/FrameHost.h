@@ -25,7 +25,54 @@ struct IFrameClient {
   virtual void OnFrameCommand(int command) = 0;
   // The frame is closing (the handle is still a frame while this runs).
   virtual void OnFrameClose() = 0;
+  // The frame became the active one, or the main window came back to it.
+  virtual void OnFrameActivate() {}
+  // The user moved or sized the frame to rect (MDI-area coordinates).
+  virtual void OnFrameMoved(const Rect& /*rect*/) {}
+  // The frame is to fit its window (the host's FitToWindow).
+  virtual void OnFrameFit() {}
 };
+
+// How a frame is made: its caption bar, its minimize box, and whether the
+// user may close it.
+struct FrameStyle {
+  bool captionBar = true;
+  bool minimizeBox = true;
+  bool closable = true;
+};
+
+// What placing a frame needs to know of the style, in pixels: the sizing
+// border, the thin border of a frame without caption, the caption bar and
+// the scroll bar's extent.
+struct FrameMetrics {
+  int borderX = 4;
+  int borderY = 4;
+  int thinBorderX = 3;
+  int thinBorderY = 3;
+  int caption = 19;
+  int scrollBar = 16;
+};
+
+// The modeless find and replace dialog. Its client is told of every button;
+// the dialog keeps its texts and flags where the client reads them.
+enum class FindAction { kFindNext, kReplace, kReplaceAll, kTerminate };
+
+struct FindDialogState {
+  std::string findText;
+  std::string replaceText;
+  bool matchCase = false;
+  bool down = true;
+  bool replaceMode = false;
+};
+
+struct IFindClient {
+  virtual ~IFindClient() = default;
+  virtual void OnFindAction(FindAction action) = 0;
+  // The pointer entered the dialog.
+  virtual void OnFindPointer() {}
+};
+
+using FindDialogHandle = int;
 
 // Commands of the main frame and of the frames that the window layer uses.
 inline constexpr int kCmdReloadWindows = 32992;  // main frame: rebuild every window
@@ -59,7 +106,7 @@ struct IFrameHost {
   // A frame for client: shown, its view given its first update. rect is in
   // pixels. Returns 0 when no frame could be made.
   virtual FrameHandle CreateFrame(IFrameClient& client, int window, int kind, const Rect& rect,
-                                  bool captionBar) = 0;
+                                  const FrameStyle& style) = 0;
   virtual void CloseFrame(FrameHandle frame) = 0;
   virtual void PostCommand(FrameHandle frame, int command) = 0;
   virtual void SendCommand(FrameHandle frame, int command) = 0;
@@ -71,8 +118,32 @@ struct IFrameHost {
   virtual void SetCaption(FrameHandle frame, std::string_view text) = 0;
   // Switches the caption bar and runs the view's first update again.
   virtual void Restyle(FrameHandle frame, bool captionBar) = 0;
-  // Fits the frame to its window's rectangle and contents.
+  // Fits the frame to its window's rectangle and contents (its client's
+  // OnFrameFit does the work).
   virtual void FitToWindow(FrameHandle frame) = 0;
+
+  // Placement. Rectangles of frames are in MDI-area coordinates.
+  virtual Rect MdiClientRect() = 0;
+  virtual FrameMetrics Metrics() = 0;
+  virtual Rect GetFrameRect(FrameHandle frame) = 0;
+  // The frame's content area, at the origin.
+  virtual Rect GetFrameClientRect(FrameHandle frame) = 0;
+  // Places the frame by the program (not a user's move: no OnFrameMoved).
+  virtual void MoveFrame(FrameHandle frame, const Rect& rect) = 0;
+  virtual void RepaintFrame(FrameHandle frame) = 0;
+  virtual bool IsFrameMaximized(FrameHandle frame) = 0;
+  virtual bool IsFrameMinimized(FrameHandle frame) = 0;
+
+  // The find dialog, owned by the main frame; 0 when it could not be made.
+  // Closing it tells its client kTerminate, as its own Cancel does.
+  virtual FindDialogHandle OpenFindDialog(IFindClient& client, const FindDialogState& state) = 0;
+  virtual bool IsFindDialog(FindDialogHandle dialog) = 0;
+  virtual FindDialogState GetFindDialogState(FindDialogHandle dialog) = 0;
+  virtual void SetFindDialogCaption(FindDialogHandle dialog, std::string_view text) = 0;
+  virtual void CloseFindDialog(FindDialogHandle dialog) = 0;
+
+  // Opens the menu bar by keyboard, its first drop-down shown.
+  virtual void OpenMenuBar() {}
 
   // The main frame. Made once, before it is shown; false when it cannot be.
   virtual bool CreateMainFrame(const MainFrameSpec& spec) = 0;

@@ -51,9 +51,11 @@ std::string HeadlessFrameHost::Name(FrameHandle frame) const {
 }
 
 FrameHandle HeadlessFrameHost::CreateFrame(IFrameClient& client, int window, int kind,
-                                           const Rect& rect, bool captionBar) {
+                                           const Rect& rect, const FrameStyle& style) {
+  const bool captionBar = style.captionBar;
   std::string line = "create " + std::to_string(window) + " kind=" + std::to_string(kind) + " " +
-                     RectText(rect) + " caption=" + OnOff(captionBar);
+                     RectText(rect) + " caption=" + OnOff(captionBar) +
+                     (style.minimizeBox ? "" : " nomin") + (style.closable ? "" : " noclose");
   if (failNextCreate) {
     failNextCreate = false;
     Record(line + " failed");
@@ -67,6 +69,8 @@ FrameHandle HeadlessFrameHost::CreateFrame(IFrameClient& client, int window, int
   f.kind = kind;
   f.rect = rect;
   f.captionBar = captionBar;
+  f.minimizeBox = style.minimizeBox;
+  f.closable = style.closable;
   frames_.push_back(f);
   activeFrame = f.handle;
   return f.handle;
@@ -122,7 +126,87 @@ void HeadlessFrameHost::Restyle(FrameHandle frame, bool captionBar) {
   if (Frame* f = FindMutable(frame)) f->captionBar = captionBar;
 }
 
-void HeadlessFrameHost::FitToWindow(FrameHandle frame) { Record("fit " + Name(frame)); }
+void HeadlessFrameHost::FitToWindow(FrameHandle frame) {
+  Record("fit " + Name(frame));
+  if (Frame* f = FindMutable(frame)) f->client->OnFrameFit();
+}
+
+Rect HeadlessFrameHost::GetFrameRect(FrameHandle frame) {
+  const Frame* f = Find(frame);
+  return f ? f->rect : Rect{};
+}
+
+Rect HeadlessFrameHost::GetFrameClientRect(FrameHandle frame) {
+  const Frame* f = Find(frame);
+  if (!f) return {};
+  const int bx = f->captionBar ? metrics.borderX : metrics.thinBorderX;
+  const int by = f->captionBar ? metrics.borderY : metrics.thinBorderY;
+  const int caption = f->captionBar ? metrics.caption : 0;
+  return {0, 0, std::max(0, f->rect.Width() - 2 * bx),
+          std::max(0, f->rect.Height() - 2 * by - caption)};
+}
+
+void HeadlessFrameHost::MoveFrame(FrameHandle frame, const Rect& rect) {
+  Record("move " + Name(frame) + " " + RectText(rect));
+  if (Frame* f = FindMutable(frame)) f->rect = rect;
+}
+
+void HeadlessFrameHost::RepaintFrame(FrameHandle frame) { Record("repaint " + Name(frame)); }
+
+bool HeadlessFrameHost::IsFrameMaximized(FrameHandle frame) {
+  const Frame* f = Find(frame);
+  return f && f->maximized;
+}
+
+bool HeadlessFrameHost::IsFrameMinimized(FrameHandle frame) {
+  const Frame* f = Find(frame);
+  return f && f->minimized;
+}
+
+HeadlessFrameHost::FindDialog* HeadlessFrameHost::OpenDialog() {
+  for (FindDialog& d : findDialogs)
+    if (d.open) return &d;
+  return nullptr;
+}
+
+FindDialogHandle HeadlessFrameHost::OpenFindDialog(IFindClient& client,
+                                                   const FindDialogState& state) {
+  if (failNextFindDialog) {
+    failNextFindDialog = false;
+    Record("find dialog failed");
+    return 0;
+  }
+  FindDialog d;
+  d.handle = static_cast<FindDialogHandle>(findDialogs.size()) + 1;
+  d.client = &client;
+  d.state = state;
+  d.caption = state.replaceMode ? "replace" : "find";
+  findDialogs.push_back(d);
+  Record(std::string("find dialog ") + (state.replaceMode ? "replace" : "find"));
+  return d.handle;
+}
+
+bool HeadlessFrameHost::IsFindDialog(FindDialogHandle dialog) {
+  return dialog > 0 && dialog <= static_cast<int>(findDialogs.size()) &&
+         findDialogs[dialog - 1].open;
+}
+
+FindDialogState HeadlessFrameHost::GetFindDialogState(FindDialogHandle dialog) {
+  // Readable after the end too: the client reads it when told of the end.
+  const bool known = dialog > 0 && dialog <= static_cast<int>(findDialogs.size());
+  return known ? findDialogs[dialog - 1].state : FindDialogState{};
+}
+
+void HeadlessFrameHost::SetFindDialogCaption(FindDialogHandle dialog, std::string_view text) {
+  if (IsFindDialog(dialog)) findDialogs[dialog - 1].caption = std::string(text);
+}
+
+void HeadlessFrameHost::CloseFindDialog(FindDialogHandle dialog) {
+  if (!IsFindDialog(dialog)) return;
+  Record("find dialog close");
+  findDialogs[dialog - 1].open = false;
+  findDialogs[dialog - 1].client->OnFindAction(FindAction::kTerminate);
+}
 
 void HeadlessFrameHost::PostMainCommand(int command) {
   Record("main post " + std::to_string(command));

@@ -25,6 +25,10 @@ class HeadlessFrameHost : public IFrameHost {
     int kind = 0;
     Rect rect;
     bool captionBar = false;
+    bool minimizeBox = true;
+    bool closable = true;
+    bool maximized = false;
+    bool minimized = false;
     bool enabled = true;
     bool closing = false;
     std::string caption;
@@ -47,6 +51,22 @@ class HeadlessFrameHost : public IFrameHost {
   MainFrameSpec mainSpec;
   MainFrameState mainState;
   Menu mainBar;
+  // Placement answers.
+  Rect mdiRect{0, 0, 1000, 700};
+  FrameMetrics metrics;
+  // The find dialogs made, open or ended.
+  struct FindDialog {
+    FindDialogHandle handle = 0;
+    IFindClient* client = nullptr;
+    FindDialogState state;
+    std::string caption;
+    bool open = true;
+  };
+  std::vector<FindDialog> findDialogs;
+  bool failNextFindDialog = false;
+  // The open find dialog, null when none.
+  FindDialog* OpenDialog();
+  Frame* FindFrame(FrameHandle frame) { return FindMutable(frame); }
 
   const Frame* Find(FrameHandle frame) const;
   // The frame of window, 0 when it has none.
@@ -60,7 +80,7 @@ class HeadlessFrameHost : public IFrameHost {
   void ClearRecords() { calls.clear(); }
 
   FrameHandle CreateFrame(IFrameClient& client, int window, int kind, const Rect& rect,
-                          bool captionBar) override;
+                          const FrameStyle& style) override;
   void CloseFrame(FrameHandle frame) override;
   void PostCommand(FrameHandle frame, int command) override;
   void SendCommand(FrameHandle frame, int command) override;
@@ -74,6 +94,20 @@ class HeadlessFrameHost : public IFrameHost {
   void SetMainMenu(const Menu& bar, const MenuSlots& subMenus) override;
   void ShowMainFrame() override;
   MainFrameState GetMainFrameState() override { return mainState; }
+  Rect MdiClientRect() override { return mdiRect; }
+  FrameMetrics Metrics() override { return metrics; }
+  Rect GetFrameRect(FrameHandle frame) override;
+  Rect GetFrameClientRect(FrameHandle frame) override;
+  void MoveFrame(FrameHandle frame, const Rect& rect) override;
+  void RepaintFrame(FrameHandle frame) override;
+  bool IsFrameMaximized(FrameHandle frame) override;
+  bool IsFrameMinimized(FrameHandle frame) override;
+  FindDialogHandle OpenFindDialog(IFindClient& client, const FindDialogState& state) override;
+  bool IsFindDialog(FindDialogHandle dialog) override;
+  FindDialogState GetFindDialogState(FindDialogHandle dialog) override;
+  void SetFindDialogCaption(FindDialogHandle dialog, std::string_view text) override;
+  void CloseFindDialog(FindDialogHandle dialog) override;
+  void OpenMenuBar() override { Record("menu bar"); }
   void PostMainCommand(int command) override;
   void SetStatusText(std::string_view text) override;
   void ShowIdleMessage() override;

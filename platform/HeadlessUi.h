@@ -64,6 +64,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   std::vector<std::pair<int, bool>> helpCalls;
   std::vector<LaunchCall> launches;
   std::string clipboard;
+  int beeps = 0;
 
   void ClearRecords();
 
@@ -77,6 +78,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   IFontMetrics& ScreenMetrics() override { return *this; }
   std::string ClipboardText() override { return clipboard; }
   bool SetClipboardText(std::string_view text) override;
+  void Beep() override { ++beeps; }
   bool ShowHelp(int context, bool popup) override;
   bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
   bool OpenDocument(std::string_view path) override;

@@ -97,6 +97,9 @@ struct IUi {
   virtual std::string ClipboardText() = 0;
   virtual bool SetClipboardText(std::string_view text) = 0;
 
+  // The default warning sound.
+  virtual void Beep() = 0;
+
   // Help by context number; popup shows the topic in a small window.
   virtual bool ShowHelp(int context, bool popup) = 0;
 

@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "db/TableRegistry.h"
 #include "platform/Text.h"
+#include "wnd/Frame.h"
 #include "wnd/RegFields.h"
 
 CWndBase::CWndBase(int number, int kind)
@@ -18,6 +19,9 @@ CWndBase::~CWndBase() {
     plat::IFrameHost& host = plat::FrameHost();
     const plat::FrameHandle frame = m_frame;
     m_frame = 0;
+    // The frame's object must not reach a half-destroyed window.
+    if (m_pFrame) m_pFrame->m_pWindow = nullptr;
+    m_pFrame = nullptr;
     if (host.IsFrame(frame)) host.CloseFrame(frame);
   }
   if (m_pCaller && m_pCaller->m_pChild == this) m_pCaller->m_pChild = nullptr;

@@ -12,8 +12,8 @@
 //   frame and no links. Close is served once: the closing flag turns a
 //   re-entry (the frame closing, a child closing its caller) into nothing.
 // - A child names its caller exactly while the caller names it as child.
-// - The frame is a handle of the frame host and the window is its client:
-//   the frame's commands and its closing come back to the window.
+// - The frame is a handle of the frame host; its CFrame is the host's
+//   client and hands the frame's commands and its closing to the window.
 // - The view behaviour is made once and deleted with the object.
 #include <cstdint>
 #include <memory>
@@ -43,10 +43,12 @@ inline constexpr int kStatusEditing = 739;
 inline constexpr int kStatusMoving = 740;
 inline constexpr int kStatusChoice = 741;
 
-class CWndBase : public plat::IFrameClient {
+class CFrame;
+
+class CWndBase {
  public:
   CWndBase(int number = 0, int kind = 0);
-  ~CWndBase() override;
+  virtual ~CWndBase();
   CWndBase(const CWndBase&) = delete;
   CWndBase& operator=(const CWndBase&) = delete;
 
@@ -135,7 +137,7 @@ class CWndBase : public plat::IFrameClient {
   virtual void AfterMenuCommand(CMenuCmd* entry, bool repeat);
   virtual void EditValue(bool clear);
   virtual void EndEdit() {}
-  virtual void CloseFindDialog() {}
+  virtual void CloseFindDialog();
   virtual bool Substitute(bool run);
   virtual bool AddRows(int count, bool duplicate, bool insert, bool paste);
   virtual void RunPostBlock(int action);
@@ -160,9 +162,12 @@ class CWndBase : public plat::IFrameClient {
   void ApplyMenuStates(bool bind);
   CViewHandler* View() const { return m_pViewHandler.get(); }
 
-  // The frame host's entries: a command reached the frame; the frame closes.
-  void OnFrameCommand(int command) override;
-  void OnFrameClose() override;
+  // The frame closes (the user's doing or ours): the window closes with it.
+  void OnFrameClose();
+  // The frame's copy and paste: the copy text to the clipboard; rows copied
+  // from this window added again, else the clipboard's text pasted.
+  void CopyToClipboard();
+  void PasteFromClipboard();
 
   plat::LogFont m_font;
   CTableUseScope m_scope;
@@ -266,6 +271,7 @@ class CWndBase : public plat::IFrameClient {
   bool m_openingOther = false;
 
   plat::FrameHandle m_frame = 0;        // 0 while no frame shows the window
+  CFrame* m_pFrame = nullptr;           // the frame's object while m_frame is set
   plat::FrameHandle m_callerFrame = 0;  // activated again when a modal run ends
   // The base numbers of W_BASES as written, for the check at opening.
   std::vector<int> m_baseNumbers;

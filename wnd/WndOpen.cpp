@@ -150,6 +150,7 @@ void CWndBase::Close() {
 void CWndBase::ReleaseFrame() {
   const plat::FrameHandle frame = m_frame;
   m_frame = 0;
+  m_pFrame = nullptr;
   if (frame && !m_frameClosing) plat::FrameHost().CloseFrame(frame);
 }
 

@@ -7,7 +7,9 @@
 #include "core/Units.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "wnd/Doc.h"
 #include "wnd/EngineViews.h"
+#include "wnd/Frame.h"
 #include "wnd/RegFields.h"
 #include "wnd/TblWnd.h"
 #include "wnd/ViewHandler.h"
@@ -32,10 +34,10 @@ bool CWndBase::Show(bool fit, bool restyle) {
   plat::IFrameHost& host = plat::FrameHost();
   bool first = false;
   if (!m_frame || !host.IsFrame(m_frame)) {
-    // The rectangle is in pixels before the frame sees it.
-    ScaleToScreen();
-    m_frame = host.CreateFrame(*this, m_number, m_kind, m_rect, m_captionBar);
-    if (!m_frame) return false;
+    CFrame* frame = DocTemplate().CreateNewFrame(this);
+    if (!frame) return false;
+    m_pFrame = frame;
+    m_frame = frame->m_handle;
     m_deferredAction = false;
     ApplyMenuStates(true);
     if (View()) View()->OnFrameCreated();

@@ -5,19 +5,6 @@
 #include "core/Evaluator.h"
 #include "wnd/ViewHandler.h"
 
-void CWndBase::OnFrameCommand(int command) {
-  switch (command) {
-    case plat::kCmdFrameShown:
-      if (View()) View()->OnShown();
-      break;
-    case plat::kCmdUpdateStatus:
-      UpdateStatus();
-      break;
-    default:
-      break;
-  }
-}
-
 void CWndBase::OnFrameClose() {
   // The frame closes (the user's doing or ours): the window closes with it,
   // and the frame is not closed a second time.
@@ -27,6 +14,7 @@ void CWndBase::OnFrameClose() {
     // A window that stays open (the panel) lets go of the frame alone.
     ApplyMenuStates(false);
     m_frame = 0;
+    m_pFrame = nullptr;
   }
   m_frameClosing = false;
 }
@@ -42,8 +30,6 @@ void CWndBase::SwitchPanel() {}
 bool CWndBase::ShowPopupMenu(int) { return false; }
 void CWndBase::UpdateCommand(bool&, const CMenuCmd&) {}
 void CWndBase::OnPopupCommand(int) {}
-int CWndBase::GetHelpId() { return 0; }
-bool CWndBase::Find(bool) { return false; }
 bool CWndBase::FindValue(const std::string&, bool, bool, int) { return false; }
 bool CWndBase::ReplaceValue(const std::string&, const std::string&, bool, int) { return false; }
 bool CWndBase::Reload(const CValue*, bool, bool) { return true; }

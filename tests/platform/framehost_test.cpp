@@ -28,8 +28,8 @@ TEST(HeadlessFrameHost, RecordsCallsAndFailsTheNextCreationOnRequest) {
   Client a;
   a.host = &*host;
   host->failNextCreate = true;
-  EXPECT_EQ(host->CreateFrame(a, 5, 2, {1, 2, 3, 4}, true), 0);
-  a.frame = host->CreateFrame(a, 5, 2, {10, 20, 300, 400}, false);
+  EXPECT_EQ(host->CreateFrame(a, 5, 2, {1, 2, 3, 4}, plat::FrameStyle{}), 0);
+  a.frame = host->CreateFrame(a, 5, 2, {10, 20, 300, 400}, plat::FrameStyle{false});
   ASSERT_NE(a.frame, 0);
   host->SetCaption(a.frame, "Plan");
   host->Restyle(a.frame, true);
@@ -49,8 +49,8 @@ TEST(HeadlessFrameHost, PostedCommandsWaitAndArriveInOrderSentOnesAtOnce) {
   Client a, b, main;
   a.host = b.host = &*host;
   host->mainClient = &main;
-  a.frame = host->CreateFrame(a, 1, 2, {}, true);
-  b.frame = host->CreateFrame(b, 2, 2, {}, true);
+  a.frame = host->CreateFrame(a, 1, 2, {}, plat::FrameStyle{});
+  b.frame = host->CreateFrame(b, 2, 2, {}, plat::FrameStyle{});
   host->PostCommand(a.frame, 32894);
   host->PostMainCommand(32992);
   host->PostCommand(b.frame, 32891);
@@ -67,9 +67,9 @@ TEST(HeadlessFrameHost, PostedCommandsWaitAndArriveInOrderSentOnesAtOnce) {
 TEST(HeadlessFrameHost, EnablingSkipsTheKeptWindowAndReportsTheLastTouched) {
   plat::ScopedHeadlessFrameHost host;
   Client a, b, c;
-  a.frame = host->CreateFrame(a, 1, 2, {}, true);
-  b.frame = host->CreateFrame(b, 4, 2, {}, true);
-  c.frame = host->CreateFrame(c, 9, 2, {}, true);
+  a.frame = host->CreateFrame(a, 1, 2, {}, plat::FrameStyle{});
+  b.frame = host->CreateFrame(b, 4, 2, {}, plat::FrameStyle{});
+  c.frame = host->CreateFrame(c, 9, 2, {}, plat::FrameStyle{});
   EXPECT_EQ(host->EnableFrames(9, false), 4);
   EXPECT_FALSE(host->Find(a.frame)->enabled);
   EXPECT_TRUE(host->Find(c.frame)->enabled);
@@ -81,8 +81,8 @@ TEST(HeadlessFrameHost, ModalLoopRunsItsStepsThenClosesTheInnermostFrame) {
   plat::ScopedHeadlessFrameHost host;
   Client outer, inner;
   outer.host = inner.host = &*host;
-  outer.frame = host->CreateFrame(outer, 3, 2, {}, true);
-  inner.frame = host->CreateFrame(inner, 19, 2, {}, true);
+  outer.frame = host->CreateFrame(outer, 3, 2, {}, plat::FrameStyle{});
+  inner.frame = host->CreateFrame(inner, 19, 2, {}, plat::FrameStyle{});
   outer.running = inner.running = true;
   int steps = 0;
   host->modalSteps.push_back([&] {

@@ -99,6 +99,8 @@ class WindowTest : public WndTest {
     WndTest::SetUp();
     app_ = std::make_unique<TestApp>();
     SetSysVarText(SysVar::User_Code, "");
+    // Room for every stored rectangle, so frames stand where the windows say.
+    host_->mdiRect = {0, 0, 4000, 3000};
   }
   void TearDown() override {
     app_.reset();

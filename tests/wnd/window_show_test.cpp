@@ -73,7 +73,7 @@ TEST_F(WindowTest, AModalRunDisablesTheOthersAndGivesTheCallerItsFrameBack) {
   EXPECT_FALSE(w->m_open);
   EXPECT_FALSE(inner->m_open);
   EXPECT_EQ(CallsFrom("modal 5"),
-            (Lines{"modal 5", "create 6 kind=4 38,76,416,831 caption=1", "caption 6 Window 6",
+            (Lines{"modal 5", "create 6 kind=4 38,76,416,831 caption=1 nomin", "caption 6 Window 6",
                    "idle message", "fit 6", "enable but 6 0", "close item 0", "modal 6",
                    "close 6", "enable but 5 0", "modal end 6", "close item 0", "enable but 0 1",
                    "activate 5", "close 5", "modal end 5", "close item 1", "enable but 0 1",
