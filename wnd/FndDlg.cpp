@@ -48,9 +48,9 @@ bool CFndDlg::FollowColumn() {
 }
 
 void CFndDlg::OnFindAction(plat::FindAction action) {
-  CWndBase* window = Window();
-  if (!window) return;
   const plat::FindDialogState state = plat::FrameHost().GetFindDialogState(m_handle);
+  // The end comes also when the frame has already let go (its destructor):
+  // the dialog deletes itself either way.
   if (action == plat::FindAction::kTerminate) {
     if (g_pSystemApp) {
       g_pSystemApp->m_findText = state.findText;
@@ -60,6 +60,8 @@ void CFndDlg::OnFindAction(plat::FindAction action) {
     End();  // deletes this object
     return;
   }
+  CWndBase* window = Window();
+  if (!window) return;
   FollowColumn();
   m_savedRow = window->m_curRow;
   m_savedCol = window->m_curCol;
