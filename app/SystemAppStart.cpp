@@ -86,21 +86,21 @@ bool CSystemApp::InitInstance() {
   if (!StartUp()) return false;
   ReadIdleSettings();
 
-  plat::MainFrameSpec spec;
+  plat::MainFrameParams params;
   if (profile.color != 0) {
-    spec.color = static_cast<std::uint32_t>(profile.color);
+    params.color = static_cast<std::uint32_t>(profile.color);
   } else if (!profile.picture.empty() && FileExists(profile.picture)) {
-    spec.pictureName = profile.picture;
+    params.pictureName = profile.picture;
     CDib picture;
     // A picture that does not load shows nothing, as a missing one does.
-    if (picture.Load(profile.picture)) spec.picture = picture.Block();
+    if (picture.Load(profile.picture)) params.picture = picture.Block();
     else SetSysVarLogical(SysVar::NoPic, true);
   } else {
     SetSysVarLogical(SysVar::NoPic, true);
   }
-  spec.maximized = profile.max != 0;
-  spec.placement = {profile.left, profile.top, profile.right, profile.bottom};
-  if (!host.CreateMainFrame(spec)) return false;
+  params.maximized = profile.max != 0;
+  params.placement = {profile.left, profile.top, profile.right, profile.bottom};
+  if (!host.CreateMainFrame(params)) return false;
   host.SetMainMenu(m_mainMenu, m_subMenus);
   host.ShowMainFrame();
 

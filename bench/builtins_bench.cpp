@@ -1,6 +1,7 @@
 // A column formula with text built-ins and field reads, with and without an
 // alias, run 1,000,000 times on a 1,000-record base opened through CDbTable;
 // the base moves to the next record after every 1,000 runs.
+#include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,17 +29,7 @@ struct Fixture {
     dir = std::filesystem::temp_directory_path() / ("builtins_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     plat::SetDriveRoot('B', dir.string());
-    CValue s;
-    s.MakeArray(0);
-    for (auto [name, type, width, dec] : {std::tuple{"NAME", "C", 12, 0}, {"AMT", "N", 10, 2}}) {
-      CValue e;
-      e.MakeArray(4);
-      *e.ArrayItem(0) = CValue(name);
-      *e.ArrayItem(1) = CValue(type);
-      *e.ArrayItem(2) = CValue(width);
-      *e.ArrayItem(3) = CValue(dec);
-      s.ArrayAdd(e);
-    }
+    CValue s = dbi::MakeStructure({{"NAME", "C", 12, 0}, {"AMT", "N", 10, 2}});
     CreateTable("B:\\T", &s, false);
     tbl::Open("B:\\T.DBF", "T", 2);
     char rec[32];

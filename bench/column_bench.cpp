@@ -3,6 +3,7 @@
 // a 20-code list, a plain text, and a column with a display block. Only the
 // making of the texts is timed, on a record already read; the display-block
 // column is reported on its own.
+#include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <tuple>
 
 #include "core/Evaluator.h"
 #include "db/DbTable.h"
@@ -22,20 +22,9 @@ namespace {
 constexpr int kRecords = 100000;
 
 CValue Structure() {
-  CValue s;
-  s.MakeArray(0);
-  for (auto [name, type, width, dec] :
-       {std::tuple{"A", "N", 10, 2}, {"B", "N", 12, 3}, {"Q", "N", 8, 0}, {"D1", "D", 8, 0},
+  CValue s = dbi::MakeStructure({{"A", "N", 10, 2}, {"B", "N", 12, 3}, {"Q", "N", 8, 0}, {"D1", "D", 8, 0},
         {"D2", "D", 8, 0}, {"F1", "L", 1, 0}, {"F2", "L", 1, 0}, {"K1", "C", 2, 0},
-        {"K2", "C", 2, 0}, {"K3", "C", 2, 0}, {"NAME", "C", 20, 0}}) {
-    CValue e;
-    e.MakeArray(4);
-    *e.ArrayItem(0) = CValue(name);
-    *e.ArrayItem(1) = CValue(type);
-    *e.ArrayItem(2) = CValue(width);
-    *e.ArrayItem(3) = CValue(dec);
-    s.ArrayAdd(e);
-  }
+        {"K2", "C", 2, 0}, {"K3", "C", 2, 0}, {"NAME", "C", 20, 0}});
   return s;
 }
 

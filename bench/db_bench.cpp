@@ -3,6 +3,7 @@
 // comparison, straight on the engine with the same compiled filter; appends
 // through CDbTable with field puts and a commit per record, exclusive (1M)
 // and shared (20,000). Each reports its ratio to the machine's baselines.
+#include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,18 +25,7 @@ constexpr std::size_t kTableBytes = 32 * 4 + 2 + 31 * static_cast<std::size_t>(k
 
 // The bench's structure: CODE C 8, AMT N 10.2, NAME C 12.
 CValue Structure() {
-    CValue s;
-    s.MakeArray(0);
-    for (auto [name, type, width, dec] :
-         {std::tuple{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}}) {
-      CValue e;
-      e.MakeArray(4);
-      *e.ArrayItem(0) = CValue(name);
-      *e.ArrayItem(1) = CValue(type);
-      *e.ArrayItem(2) = CValue(width);
-      *e.ArrayItem(3) = CValue(dec);
-      s.ArrayAdd(e);
-    }
+    CValue s = dbi::MakeStructure({{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}});
     return s;
 }
 

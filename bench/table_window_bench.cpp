@@ -2,6 +2,7 @@
 // and a window filter that keeps about a third of those. The first screen
 // (a reload that Esc stops at its first poll, then the texts of 40 rows),
 // all rows with their totals, and the idle steps that load the rest.
+#include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,18 +29,7 @@ struct Fixture {
     dir = std::filesystem::temp_directory_path() / ("tblwnd_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     plat::SetDriveRoot('B', dir.string());
-    CValue s;
-    s.MakeArray(0);
-    for (auto [name, type, width, dec] :
-         {std::tuple{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}}) {
-      CValue e;
-      e.MakeArray(4);
-      *e.ArrayItem(0) = CValue(name);
-      *e.ArrayItem(1) = CValue(type);
-      *e.ArrayItem(2) = CValue(width);
-      *e.ArrayItem(3) = CValue(dec);
-      s.ArrayAdd(e);
-    }
+    CValue s = dbi::MakeStructure({{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}});
     CreateTable("B:\\WND", &s, false);
     tbl::Open("B:\\WND.DBF", "WND", 2);
     char rec[64];

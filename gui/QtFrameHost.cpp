@@ -68,9 +68,9 @@ CQtFrameHost::~CQtFrameHost() {
   frame_.reset();
 }
 
-bool CQtFrameHost::CreateMainFrame(const plat::MainFrameSpec& spec) {
-  if (!plat::HeadlessFrameHost::CreateMainFrame(spec)) return false;
-  spec_ = spec;
+bool CQtFrameHost::CreateMainFrame(const plat::MainFrameParams& params) {
+  if (!plat::HeadlessFrameHost::CreateMainFrame(params)) return false;
+  params_ = params;
   frame_ = std::make_unique<CMFrame>();
   frame_->SetCloseCheck([this] { return !canClose || canClose(); });
   return true;
@@ -133,9 +133,9 @@ QMenu* CQtFrameHost::MenuOfSlot(int slot) const {
 void CQtFrameHost::ShowMainFrame() {
   plat::HeadlessFrameHost::ShowMainFrame();
   if (!frame_) return;
-  const plat::Rect& p = spec_.placement;
+  const plat::Rect& p = params_.placement;
   const QRect placement(p.left, p.top, p.Width(), p.Height());
-  if (spec_.maximized || !Showable(placement)) {
+  if (params_.maximized || !Showable(placement)) {
     frame_->showMaximized();
   } else {
     frame_->setGeometry(placement);
@@ -145,8 +145,8 @@ void CQtFrameHost::ShowMainFrame() {
 
 plat::MainFrameState CQtFrameHost::GetMainFrameState() {
   plat::MainFrameState state;
-  state.color = spec_.color;
-  state.pictureName = spec_.pictureName;
+  state.color = params_.color;
+  state.pictureName = params_.pictureName;
   if (!frame_) return state;
   state.show = frame_->isMinimized()   ? plat::FrameShow::kMinimized
                : frame_->isMaximized() ? plat::FrameShow::kMaximized

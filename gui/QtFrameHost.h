@@ -35,7 +35,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   // Delete pressed on a menu item; true makes the item chosen.
   std::function<bool(int)> onMenuDelete;
 
-  bool CreateMainFrame(const plat::MainFrameSpec& spec) override;
+  bool CreateMainFrame(const plat::MainFrameParams& params) override;
   void SetMainMenu(const plat::Menu& bar, const plat::MenuSlots& subMenus) override;
   void ShowMainFrame() override;
   plat::MainFrameState GetMainFrameState() override;
@@ -55,7 +55,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   QMenu* Render(const plat::MenuSlots& subMenus, int slot);
 
   std::unique_ptr<CMFrame> frame_;
-  plat::MainFrameSpec spec_;
+  plat::MainFrameParams params_;
   std::map<int, QMenu*> menus_;  // slot -> its one QMenu, owned by the bar
   std::unique_ptr<MenuWatcher> watcher_;
   std::vector<QEventLoop*> loops_;  // the nested loops running, innermost last

@@ -82,7 +82,7 @@ inline constexpr int kCmdUpdateStatus = 32891;   // frame: update the status tex
 inline constexpr int kCmdAppExit = 57665;  // main frame: close the program
 
 // What the main frame is made with: its background, and how it is shown.
-struct MainFrameSpec {
+struct MainFrameParams {
   std::uint32_t color = 0;             // background colour 0x00BBGGRR; 0 for none
   std::string pictureName;             // the background picture's file
   std::vector<std::uint8_t> picture;   // that picture loaded: header, colours, bits
@@ -146,7 +146,7 @@ struct IFrameHost {
   virtual void OpenMenuBar() {}
 
   // The main frame. Made once, before it is shown; false when it cannot be.
-  virtual bool CreateMainFrame(const MainFrameSpec& spec) = 0;
+  virtual bool CreateMainFrame(const MainFrameParams& params) = 0;
   // The menu bar: the drop-downs are the sub-menu items of bar. Given again
   // after every rebuild; the host copies what it needs.
   virtual void SetMainMenu(const Menu& bar, const MenuSlots& subMenus) = 0;

@@ -218,21 +218,21 @@ void HeadlessFrameHost::SetStatusText(std::string_view text) {
   statusText = std::string(text);
 }
 
-bool HeadlessFrameHost::CreateMainFrame(const MainFrameSpec& spec) {
-  std::string line = "main create color=" + std::to_string(spec.color) + " picture=" +
-                     spec.pictureName + " loaded=" + OnOff(!spec.picture.empty()) +
-                     " max=" + OnOff(spec.maximized) + " " + RectText(spec.placement);
+bool HeadlessFrameHost::CreateMainFrame(const MainFrameParams& params) {
+  std::string line = "main create color=" + std::to_string(params.color) + " picture=" +
+                     params.pictureName + " loaded=" + OnOff(!params.picture.empty()) +
+                     " max=" + OnOff(params.maximized) + " " + RectText(params.placement);
   if (failMainCreate) {
     Record(line + " failed");
     return false;
   }
   Record(line);
   mainCreated = true;
-  mainSpec = spec;
-  mainState.show = spec.maximized ? FrameShow::kMaximized : FrameShow::kNormal;
-  mainState.normal = spec.placement;
-  mainState.color = spec.color;
-  mainState.pictureName = spec.pictureName;
+  mainParams = params;
+  mainState.show = params.maximized ? FrameShow::kMaximized : FrameShow::kNormal;
+  mainState.normal = params.placement;
+  mainState.color = params.color;
+  mainState.pictureName = params.pictureName;
   return true;
 }
 
@@ -242,7 +242,7 @@ void HeadlessFrameHost::SetMainMenu(const Menu& bar, const MenuSlots&) {
 }
 
 void HeadlessFrameHost::ShowMainFrame() {
-  Record(std::string("main show ") + (mainSpec.maximized ? "max" : "normal"));
+  Record(std::string("main show ") + (mainParams.maximized ? "max" : "normal"));
   mainShown = true;
 }
 

@@ -44,11 +44,11 @@ class HeadlessFrameHost : public IFrameHost {
   bool closeItemEnabled = true;
   std::string statusText;
   FrameHandle activeFrame = 0;
-  // The main frame: made with mainSpec, its state as tests set it.
+  // The main frame: made with mainParams, its state as tests set it.
   bool failMainCreate = false;
   bool mainCreated = false;
   bool mainShown = false;
-  MainFrameSpec mainSpec;
+  MainFrameParams mainParams;
   MainFrameState mainState;
   Menu mainBar;
   // Placement answers.
@@ -90,7 +90,7 @@ class HeadlessFrameHost : public IFrameHost {
   void SetCaption(FrameHandle frame, std::string_view text) override;
   void Restyle(FrameHandle frame, bool captionBar) override;
   void FitToWindow(FrameHandle frame) override;
-  bool CreateMainFrame(const MainFrameSpec& spec) override;
+  bool CreateMainFrame(const MainFrameParams& params) override;
   void SetMainMenu(const Menu& bar, const MenuSlots& subMenus) override;
   void ShowMainFrame() override;
   MainFrameState GetMainFrameState() override { return mainState; }

@@ -175,7 +175,7 @@ TEST_F(StartTest, TheStartPictureSetsNoPicUnlessItLoads) {
     SetSysVarLogical(SysVar::NoPic, false);
     ASSERT_TRUE(app_.InitInstance());
     EXPECT_EQ(SysVarLogical(SysVar::NoPic), c.noPic) << c.color << c.picture;
-    EXPECT_TRUE(host_->mainSpec.picture.empty());
+    EXPECT_TRUE(host_->mainParams.picture.empty());
     app_.SaveAllModified();
     app_.ExitInstance();
   }
