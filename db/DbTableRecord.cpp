@@ -159,13 +159,18 @@ void CDbTable::EndAppendLock() {
 bool CDbTable::WriteMemo(int index, std::string_view text) {
   if (!ValidIndex(index) || m_fields[static_cast<std::size_t>(index)].type != 'M' || m_readOnly)
     return false;
+  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
+  const std::string t = m_fieldConversion && !f.raw ? plat::AnsiToOem(text) : std::string(text);
+  // The end mark inside a text would cut it short when read back.
+  if (!tbl::MemoStorable(t)) {
+    ShowMessage(nullptr, kMsgMemoEndMark);
+    return false;
+  }
   if (!Select()) return false;
   // Commit first: a shared commit releases the record lock, and the memo
   // must be written under it.
   Commit(false);
   if (!Lock(true)) return false;
-  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
-  const std::string t = m_fieldConversion && !f.raw ? plat::AnsiToOem(text) : std::string(text);
   const bool ok = tbl::MemoWrite(f.name, 3072, t) == 1;
   tbl::Commit();
   Unlock(true);

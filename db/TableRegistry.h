@@ -25,6 +25,7 @@ inline constexpr int kMsgNotLogical = 540;     // "Должно быть лог�
 inline constexpr int kMsgNotFound = 541;       // "Файл не найден!\n%s"
 inline constexpr int kMsgOverwrite = 542;      // "Файл\n %s \nСуществует. Переписать?"
 inline constexpr int kMsgNumberTooWide = 546;  // "Число не помещается в поле %s"
+inline constexpr int kMsgMemoEndMark = 1850;   // "Текст примечания не может содержать ..."
 
 // The registry. Tables are held by pointer so that none ever moves once
 // something points at it; element n is base number n.

@@ -29,10 +29,15 @@ constexpr char16_t kOemHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-// Lower -> upper pairs of CP1251 beyond the two contiguous alphabets.
+// Lower -> upper pairs of CP1251 beyond the two contiguous alphabets that
+// CP866 has too (Ё, Є, Ї, Ў): only these fold.
 constexpr std::pair<unsigned char, unsigned char> kAnsiCasePairs[] = {
-    {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xB3, 0xB2}, {0xB4, 0xA5},
-    {0xA2, 0xA1}, {0xBC, 0xA3}, {0xBE, 0xBD}, {0x9A, 0x8A}, {0x9C, 0x8C},
+    {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xA2, 0xA1},
+};
+// Letters of CP1251 alone. They keep their case: their CP866 partners are
+// box-drawing bytes, which folding must leave alone in keys.
+constexpr std::pair<unsigned char, unsigned char> kAnsiOnlyLetters[] = {
+    {0xB3, 0xB2}, {0xB4, 0xA5}, {0xBC, 0xA3}, {0xBE, 0xBD}, {0x9A, 0x8A}, {0x9C, 0x8C},
     {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0x90, 0x80}, {0x83, 0x81},
 };
 
@@ -72,6 +77,10 @@ struct Tables {
     for (int c = 'a'; c <= 'z'; ++c) casePair(c, c - 32);
     for (int c = 0xE0; c <= 0xFF; ++c) casePair(c, c - 32);
     for (auto [lo, up] : kAnsiCasePairs) casePair(lo, up);
+    for (auto [lo, up] : kAnsiOnlyLetters) {
+      alphaA[lo] = alphaA[up] = true;
+      lowerA[lo] = upperA[up] = true;
+    }
     // OEM folding is the ANSI folding carried through the tables.
     for (int i = 0; i < 256; ++i) {
       upO[i] = a2o[upA[o2a[i]]];

@@ -20,7 +20,8 @@ std::string AnsiToUtf8(std::string_view s);
 std::string Utf8ToAnsi(std::string_view s);
 char32_t AnsiToUnicode(unsigned char c);
 
-// Case and classes of Latin and Cyrillic letters, from our own tables.
+// Case and classes of Latin and Cyrillic letters, from our own tables. Only
+// the letters both code pages have fold: A-Z, А-Я, Ё, Є, Ї, Ў.
 unsigned char UpperAnsiChar(unsigned char c);
 unsigned char LowerAnsiChar(unsigned char c);
 unsigned char UpperOemChar(unsigned char c);

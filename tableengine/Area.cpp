@@ -125,7 +125,7 @@ bool Area::Attach(int fd, const std::string& file, std::string_view alias, int m
 }
 
 bool Area::OpenMemo(bool, int memoFd) {
-  std::string name = WithExtension(file_, "DBT");
+  std::string name = WithExtension(file_, ExtensionLike(file_, "DBT"));
   int fd = memoFd;
   if (fd < 0) {
     std::string disk;
@@ -592,7 +592,7 @@ std::string Area::OrderKeyExpression() const {
 }
 
 bool Area::OpenIndex(std::string_view fileIn) {
-  std::string file = DefaultExtension(fileIn, "NTX");
+  std::string file = DefaultExtension(fileIn, ExtensionLike(file_, "NTX"));
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
   Order o;
@@ -631,7 +631,7 @@ bool Area::BuildOrder(Order& o) {
 
 bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
   if (ReadOnly()) return false;
-  std::string file = DefaultExtension(fileIn, "NTX");
+  std::string file = DefaultExtension(fileIn, ExtensionLike(file_, "NTX"));
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
   std::string key = translate ? plat::AnsiToOem(keyText) : std::string(keyText);

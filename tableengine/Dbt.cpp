@@ -12,7 +12,6 @@
 #include "tableengine/Engine.h"
 #include "tableengine/Fault.h"
 #include "tableengine/Flusher.h"
-#include "tableengine/Flusher.h"
 
 namespace tbl {
 
@@ -71,40 +70,37 @@ bool DbtFile::ReadNext(std::uint32_t& next) {
   return true;
 }
 
-bool DbtFile::Storable(std::string_view text) {
-  if (!text.empty() && text.back() == 0x1A) return false;
-  return text.find("\x1A\x1A") == std::string_view::npos;
-}
+bool DbtFile::Storable(std::string_view text) { return text.find('\x1A') == std::string_view::npos; }
 
+// A text ends at its first 0x1A: other tools allocate blocks for the text and
+// one mark, so a second mark may have been overwritten by the next text, and
+// a packed file ends each text with a single mark. The file's end ends a text
+// too; only a start beyond the end is damage.
 bool DbtFile::Read(std::uint32_t block, std::string& text) {
   text.clear();
   if (block == 0) return Damaged(name_, "ссылка на блок 0"_w);
   std::uint64_t off = static_cast<std::uint64_t>(block) * kDbtBlock;
   char buf[kDbtBlock * 8];
-  bool lastWasEof = false;
+  const std::uint64_t start = off;
   for (;;) {
     ssize_t r = ::pread(fd_, buf, sizeof buf, static_cast<off_t>(off));
     if (r < 0) {
       if (errno == EINTR) continue;
       return FailIo("Ошибка чтения"_w, name_, errno);
     }
-    if (r == 0) return Damaged(name_, "текст выходит за конец файла"_w);
-    for (ssize_t i = 0; i < r; ++i) {
-      if (buf[i] == 0x1A) {
-        if (lastWasEof) {
-          text.pop_back();
-          return true;
-        }
-        lastWasEof = true;
-      } else {
-        lastWasEof = false;
-      }
-      text.push_back(buf[i]);
+    if (r == 0) {
+      if (off == start) return Damaged(name_, "ссылка за концом файла"_w);
+      return true;
     }
+    const void* mark = std::memchr(buf, 0x1A, static_cast<std::size_t>(r));
+    const std::size_t n = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - buf)
+                               : static_cast<std::size_t>(r);
+    text.append(buf, n);
     if (text.size() > kMaxMemo) {
       text.clear();
       return Damaged(name_, "слишком длинный текст"_w);
     }
+    if (mark) return true;
     off += static_cast<std::uint64_t>(r);
   }
 }

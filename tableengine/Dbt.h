@@ -1,6 +1,6 @@
 #pragma once
 // One DBT memo file: 512-byte blocks, block 0 holding the next free block,
-// each text ended by 0x1A 0x1A. Blocks are never reused. In shared use a
+// each text written with 0x1A 0x1A after it and read up to its first 0x1A. Blocks are never reused. In shared use a
 // write allocates its blocks under an exclusive lock on a byte beyond the
 // file's end, so two stations never take the same blocks.
 #include <cstdint>
@@ -29,7 +29,7 @@ class DbtFile {
 
   // Text from block; false with a fault when the chain is damaged.
   bool Read(std::uint32_t block, std::string& text);
-  // Can the format hold this text? (No 0x1A 0x1A inside, no 0x1A at the end.)
+  // Can the format hold this text? (No 0x1A anywhere.)
   static bool Storable(std::string_view text);
   // Writes text into fresh blocks; block is where it starts.
   bool Write(std::string_view text, std::uint32_t& block);

@@ -444,6 +444,8 @@ int MemoWrite(std::string_view fieldName, int, std::string_view text) {
   return a && a->MemoWrite(fieldName, text) > 0 ? 1 : 0;
 }
 
+bool MemoStorable(std::string_view text) { return DbtFile::Storable(text); }
+
 // ---- Creation -----------------------------------------------------------------
 
 int CreateBegin(std::string_view file, std::string_view alias, int, int fieldCount) {
@@ -505,7 +507,7 @@ int CreateEnd() {
   }
   int mfd = -1;
   if (memo) {
-    std::string mname = WithExtension(c.file, "DBT");
+    std::string mname = WithExtension(c.file, ExtensionLike(c.file, "DBT"));
     std::string mdisk;
     if (!plat::MapPath(mname, mdisk) || (mfd = plat::OpenDiskFile(mdisk, O_RDWR | O_CREAT)) < 0) {
       FailIo("Ошибка создания файла"_w, mname, errno);

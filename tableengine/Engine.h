@@ -120,7 +120,10 @@ const char* MemoRead(std::string_view fieldName, int = 0);
 // Length of the text last returned by MemoRead (it may hold NUL bytes).
 std::size_t MemoLength(const char* text);
 void MemoRelease(const char* text);
+// 1 written; 0 not (no memo field, a failed write, or a text holding 0x1A).
 int MemoWrite(std::string_view fieldName, int kind, std::string_view text);
+// Can a memo hold this text (as it goes to the file)?
+bool MemoStorable(std::string_view text);
 
 // ---- Creation -----------------------------------------------------------
 int CreateBegin(std::string_view file, std::string_view alias, int fixed, int fieldCount);

@@ -114,6 +114,13 @@ TEST_F(DbFieldTest, MemoAndRawFields) {
   ASSERT_TRUE(t.ReadMemo(4, &back));
   EXPECT_EQ(back, std::string("короче"_w));
   EXPECT_FALSE(t.ReadMemo(0, &back));
+  // A text holding the end mark is refused with a message, the old one kept.
+  ui_->ClearRecords();
+  EXPECT_FALSE(t.WriteMemo(4, "до\x1Aпосле"_w));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("(код 26)"_w), std::string::npos);
+  ASSERT_TRUE(t.ReadMemo(4, &back));
+  EXPECT_EQ(back, std::string("короче"_w));
 
   // A raw field keeps its bytes; the others are converted by the layer.
   t.Close();

@@ -195,7 +195,7 @@ TEST_F(EngineTest, MemoRoundTrips) {
   };
   const Case cases[] = {
       {"", 1, true},
-      {"a\x1A" "b", 1, true},
+      {"a\x1A" "b", 1, false},  // the end mark cannot be stored anywhere in a text
       {cyr, 1, true},
       {cyr, 0, true},
       {std::string(2000, 'q'), 1, true},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,44 @@ TEST(KeyExpr, CaseFoldingAgreesWithTheLanguageOnEveryByte) {
     EXPECT_EQ(plat::OemToAnsiChar(plat::UpperOemChar(oem)), plat::UpperAnsiChar(ansi)) << b;
     EXPECT_EQ(plat::OemToAnsiChar(plat::LowerOemChar(oem)), plat::LowerAnsiChar(ansi)) << b;
   }
+}
+
+TEST(KeyExpr, UpperAndLowerFoldOnlyTheLettersOfBothCodePages) {
+  // The CP1251 bytes that fold, as lower -> upper.
+  std::vector<int> upperOf(256);
+  for (int b = 0; b < 256; ++b) upperOf[static_cast<std::size_t>(b)] = b;
+  for (int c = 'a'; c <= 'z'; ++c) upperOf[static_cast<std::size_t>(c)] = c - 32;
+  for (int c = 0xE0; c <= 0xFF; ++c) upperOf[static_cast<std::size_t>(c)] = c - 32;
+  for (auto [lo, up] : {std::pair{0xB8, 0xA8}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xA2, 0xA1}})
+    upperOf[static_cast<std::size_t>(lo)] = up;
+  std::vector<int> lowerOf(256);
+  for (int b = 0; b < 256; ++b) lowerOf[static_cast<std::size_t>(b)] = b;
+  for (int b = 0; b < 256; ++b)
+    if (upperOf[static_cast<std::size_t>(b)] != b) lowerOf[static_cast<std::size_t>(upperOf[static_cast<std::size_t>(b)])] = b;
+
+  tbl::KeyExpr up, low;
+  ASSERT_TRUE(up.Parse("UPPER(NAME)", Fields()));
+  ASSERT_TRUE(low.Parse("LOWER(NAME)", Fields()));
+  // Every byte through the key (OEM on disk) and through the language's
+  // folding (ANSI in memory), ten bytes a record.
+  for (int first = 0; first < 256; first += 10) {
+    std::string ansi;
+    for (int b = first; b < std::min(first + 10, 256); ++b) ansi.push_back(static_cast<char>(b));
+    ansi.resize(10, ' ');
+    const std::string rec = Record(plat::AnsiToOem(ansi), "", "0", "        ", ' ');
+    std::string wantUp = ansi, wantLow = ansi;
+    for (char& c : wantUp) c = static_cast<char>(upperOf[static_cast<unsigned char>(c)]);
+    for (char& c : wantLow) c = static_cast<char>(lowerOf[static_cast<unsigned char>(c)]);
+    SCOPED_TRACE(first);
+    EXPECT_EQ(plat::OemToAnsi(up.Evaluate(rec)), wantUp);
+    EXPECT_EQ(plat::OemToAnsi(low.Evaluate(rec)), wantLow);
+    EXPECT_EQ(plat::UpperAnsi(ansi), wantUp);
+    EXPECT_EQ(plat::LowerAnsi(ansi), wantLow);
+  }
+  // Box-drawing bytes of a name keep their bytes in the key.
+  const std::string boxes("\xB3\xC0\xC9\xCB\xCC\xCD\xCE\xDA\xDB\xDF", 10);
+  EXPECT_EQ(up.Evaluate(Record(boxes, "", "0", "        ", ' ')).substr(0, 10), boxes);
+  EXPECT_EQ(low.Evaluate(Record(boxes, "", "0", "        ", ' ')).substr(0, 10), boxes);
 }
 
 TEST(KeyExpr, BlankDatesAndNumbers) {
