@@ -21,6 +21,8 @@ class CKeyPoller : public QObject {
 
   // True when the first waiting key press was virtualKey (it is consumed).
   bool Poll(int virtualKey);
+  // Whether a Poll is processing events now.
+  bool Running() const { return active_ != nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

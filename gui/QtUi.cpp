@@ -148,6 +148,8 @@ int CQtUi::ChoiceBox(std::string_view title, std::string_view question, int defa
 
 bool CQtUi::PollKey(int virtualKey) { return poller_.Poll(virtualKey); }
 
+bool CQtUi::IsPollRunning() { return poller_.Running(); }
+
 std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
   QFileDialog dlg(Parent());
   dlg.setOption(QFileDialog::DontUseNativeDialog);

@@ -23,6 +23,7 @@ class CQtUi : public plat::IUi {
   int ChoiceBox(std::string_view title, std::string_view question, int defaultIndex,
                 const std::vector<std::string>& captions) override;
   bool PollKey(int virtualKey) override;
+  bool IsPollRunning() override;
   std::string OpenFileDialog(const plat::OpenFileRequest& request) override;
   bool ChooseColor(std::uint32_t& rgb) override;
   bool ChooseFont(plat::LogFont& font, bool showEffects, int& pointSizeTenths) override;

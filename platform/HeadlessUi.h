@@ -43,6 +43,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   // Key-downs waiting in the queue, first at the front (virtual-key numbers).
   std::deque<int> pendingKeys;
   bool helpResult = true;
+  bool pollRunning = false;  // what IsPollRunning answers
   bool launchResult = true;
 
   // Fixed metrics: every character is charWidth x charHeight pixels; fonts
@@ -72,6 +73,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   int ChoiceBox(std::string_view title, std::string_view question, int defaultIndex,
                 const std::vector<std::string>& captions) override;
   bool PollKey(int virtualKey) override;
+  bool IsPollRunning() override { return pollRunning; }
   std::string OpenFileDialog(const OpenFileRequest& request) override;
   bool ChooseColor(std::uint32_t& rgb) override;
   bool ChooseFont(LogFont& font, bool showEffects, int& pointSizeTenths) override;

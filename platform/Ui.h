@@ -77,6 +77,9 @@ struct IUi {
   // True when the first pending key-down is virtualKey, which is taken out of
   // the queue; other pending key-downs are dispatched (window code may run).
   virtual bool PollKey(int virtualKey) = 0;
+  // Whether a PollKey is processing events now (a paint then runs inside a
+  // long loop).
+  virtual bool IsPollRunning() { return false; }
 
   // The open (or save, with createPrompt) dialog: the chosen path in the
   // program's form, "" on cancel.

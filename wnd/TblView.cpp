@@ -3,11 +3,21 @@
 
 #include <algorithm>
 
+#include "app/SystemApp.h"
 #include "core/Fonts.h"
+#include "platform/SysColors.h"
+#include "platform/Ui.h"
+#include "wnd/CellEdit.h"
+#include "wnd/FieldFmtHandler.h"
+#include "wnd/Frame.h"
+#include "wnd/QuickSearch.h"
 #include "wnd/TblWnd.h"
+#include "wnd/ValueListView.h"
 
 namespace {
 constexpr int kMinRowHeight = 1;
+constexpr int kInputWindow = 19;
+constexpr int kBorderSlack = 5;  // pixels either side of a border that grab it
 }  // namespace
 
 // ---- row cache -------------------------------------------------------------------------
@@ -105,6 +115,10 @@ const CRowSlot* CRowCache::Slot(int row) const {
 
 CTblView::CTblView(CTblWnd* window, ITblViewWidget* widget, plat::IFontMetrics* metrics)
     : m_pWnd(window), m_pWidget(widget), m_pMetrics(metrics) {
+  m_btnFace = plat::SysColor(plat::kColorBtnFace);
+  m_btnShadow = plat::SysColor(plat::kColorBtnShadow);
+  m_btnHighlight = plat::SysColor(plat::kColorBtnHighlight);
+  m_btnText = plat::SysColor(plat::kColorBtnText);
   if (m_pWnd) m_pWnd->SetGridView(this);
 }
 
@@ -394,11 +408,15 @@ void CTblView::FreezePaint() {
 void CTblView::PaintIfPending() {
   if (!m_frozen) return;
   m_frozen = false;
-  if (m_pWnd->m_frame) m_pWidget->InvalidateAll();
+  if (g_pSystemApp && g_pSystemApp->m_exiting) return;
+  const CFrame* frame = GetParentWnd();
+  if (frame && !frame->m_closing) m_pWidget->InvalidateAll();
 }
 
 void CTblView::PrepareAll() {
-  if (!m_frozen) m_cache.Refresh(m_topRow);
+  // A paint inside a key poll keeps the texts: filling moves the base's
+  // record, which the polling loop may be reading.
+  if (!m_frozen && !plat::Ui().IsPollRunning()) m_cache.Refresh(m_topRow);
 }
 
 // ---- the grid port ---------------------------------------------------------------------
@@ -421,13 +439,7 @@ void CTblView::InvalidateRowsFrom(int row) {
 void CTblView::PostViewCommand(int command) { m_pWidget->PostViewCommand(command); }
 
 void CTblView::SendViewCommand(int command) {
-  if (command == plat::kCmdGridRelayout) {
-    OnRelayout();
-  } else if (command == plat::kCmdGridRedrawRows) {
-    m_pWidget->InvalidateAll();
-  } else {
-    m_pWidget->SendViewCommand(command);
-  }
+  if (!OnCommand(command)) m_pWidget->SendViewCommand(command);
 }
 
 void CTblView::GrowScrollRange() {
@@ -443,23 +455,175 @@ void CTblView::NotifyResized() { OnSize(); }
 
 void CTblView::RedrawNow() { m_pWidget->RepaintNow(); }
 
-bool CTblView::EditWithCombo() {
-  m_comboOpen = m_pWidget->OpenCodeList();
-  return m_comboOpen;
+// ---- in-place editing ------------------------------------------------------------------
+
+CFrame* CTblView::GetParentWnd() const { return m_pWnd && m_pWnd->m_frame ? m_pWnd->m_pFrame : nullptr; }
+
+plat::Rect CTblView::GetCellRect() const {
+  const CTblWnd& w = *m_pWnd;
+  const int column = w.m_curCol;
+  const int x = RightOfColumn(column);
+  const int width = ColumnWidth(column);
+  const int top = m_data.top + (w.m_curRow - m_topRow) * LineHeight();
+  plat::Rect r{x - width, top, x + 1, top + LineHeight() + 1};
+  if (column >= 0 && column < w.GetColumnCount()) {
+    const int band = w.m_columns[static_cast<std::size_t>(column)].m_bandWidth;
+    if (band > 0 && band < width) r.right -= band;
+  }
+  return r;
 }
 
 bool CTblView::EditWithEdit() {
-  m_editorOpen = m_pWidget->OpenValueEditor();
-  return m_editorOpen;
+  CTblWnd& w = *m_pWnd;
+  if (Editing() || w.m_curCol < 0 || w.m_curCol >= w.GetColumnCount()) return false;
+  CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
+  auto* input = w.m_number == kInputWindow ? dynamic_cast<CValueListView*>(w.View()) : nullptr;
+  const bool password = input && input->m_password;
+  plat::Rect rect = GetCellRect();
+  rect.left += 1;
+  CCellEdit* edit = m_pWidget->OpenValueEditor(rect, col.m_multiLine && !password, password);
+  if (!edit) return false;
+  m_pEdit = edit;
+  m_editColumn = w.m_curCol;
+  edit->m_autoDelete = true;
+  edit->m_wordWrap = col.m_multiLine && !password;
+  edit->m_password = password;
+  if (input && input->m_validate) {
+    edit->m_validFunc = [check = input->m_validate](const std::string& text) {
+      std::string copy = text;
+      return check(&copy);
+    };
+  }
+  edit->m_pOwner = &w;
+  edit->m_pValidCode = col.m_pValidCode.get();
+  edit->m_pSearchCode = col.m_pSearchCode.get();
+  char type = col.m_type;
+  int width = col.m_length;
+  int decimals = col.m_decimals;
+  if (w.m_typedColumn1 && w.m_curCol == 1 && w.m_pTable) {
+    if (auto* fmt = dynamic_cast<CFieldFmtHandler*>(w.m_pTable->m_pHandler)) {
+      std::int16_t dec = 0;
+      fmt->GetFieldFormat(&type, &width, &dec);
+      decimals = dec;
+    }
+  }
+  CValue value;
+  col.GetValue(&value);
+  edit->SetValue(value, type, width, decimals);
+  const CValue& v = value.Deref();
+  const bool emptyText = !v.IsNumber() && v.IsEmpty();
+  m_pWidget->ShowValueEditor(!emptyText);
+  return true;
+}
+
+bool CTblView::EditWithCombo() {
+  CTblWnd& w = *m_pWnd;
+  if (Editing() || w.m_curCol < 0 || w.m_curCol >= w.GetColumnCount()) return false;
+  CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
+  const int selection = std::max(col.FindCode(), 0);
+  const plat::Rect rect = GetCellRect();
+  CCellCombo* combo = m_pWidget->OpenCodeList(rect, 5 * rect.Height(), col.m_codeTexts, selection);
+  if (!combo) return false;
+  m_pCombo = combo;
+  m_editColumn = w.m_curCol;
+  return true;
+}
+
+void CTblView::OnCancelEdit() {
+  m_cancelling = true;
+  if (Editing()) m_pWidget->CloseEditor();
+  m_pEdit = nullptr;
+  m_pCombo = nullptr;
+  m_pWnd->EndEdit();
+  m_pWidget->FocusView();
+  m_cancelling = false;
 }
 
 void CTblView::CancelEdit() {
-  if (!m_editorOpen && !m_comboOpen) return;
-  m_cancelling = true;
-  m_pWidget->CloseEditor();
-  m_editorOpen = false;
-  m_comboOpen = false;
-  m_cancelling = false;
+  if (Editing()) OnCancelEdit();
+}
+
+void CTblView::OnAcceptEdit() {
+  CTblWnd& w = *m_pWnd;
+  std::string text;
+  bool store = true;
+  int choice = -1;
+  const int column = m_editColumn;
+  const bool fromEdit = m_pEdit != nullptr;
+  if (m_pEdit) {
+    text = m_pWidget->ValueEditorText();
+  } else if (m_pCombo) {
+    choice = m_pWidget->CodeListSelection();
+    m_pCombo->m_active = false;
+    const CColumn& col = w.m_columns[static_cast<std::size_t>(column)];
+    if (choice < 0 || choice >= static_cast<int>(col.m_codes.size())) store = false;
+    else text = col.m_codes[static_cast<std::size_t>(choice)];
+  } else {
+    return;
+  }
+  OnCancelEdit();
+  if (!store) return;
+  if (w.SetColumnText(column, text, false, false)) return;
+  // Nothing the user entered is lost: the same editor opens again with it.
+  if (w.m_number != kInputWindow) ReopenEditor(text, fromEdit ? -1 : choice);
+}
+
+void CTblView::ReopenEditor(const std::string& text, int choice) {
+  CTblWnd& w = *m_pWnd;
+  w.m_curCol = m_editColumn;
+  w.EditValue(false);
+  if (choice < 0 && m_pEdit) {
+    m_pEdit->m_text = text;
+    m_pEdit->SetSelection(0, static_cast<int>(text.size()));
+    m_pWidget->ShowValueEditor(true);
+  } else if (choice >= 0 && m_pCombo) {
+    // The list opened on the cell's own code; the refused choice stays chosen.
+    m_pCombo->m_active = false;
+    CColumn& col = w.m_columns[static_cast<std::size_t>(m_editColumn)];
+    m_pWidget->CloseEditor();
+    m_pCombo = m_pWidget->OpenCodeList(GetCellRect(), 5 * GetCellRect().Height(), col.m_codeTexts,
+                                       choice);
+    if (!m_pCombo) w.EndEdit();
+  }
+}
+
+void CTblView::EditorPaste(std::string_view text) {
+  if (m_pEdit) {
+    m_pEdit->InsertTyped(std::string(text));
+    m_pWidget->ShowValueEditor(false);
+  }
+}
+
+void CTblView::OnRedrawRow() {
+  EnsureVisible(m_pWnd->m_curRow, m_pWnd->m_curCol, false);
+  InvalidateMoves(-1, m_firstScrolled);
+  if (m_footHeight > 0) InvalidateFooter();
+}
+
+void CTblView::OnQuickSearch() {
+  CTblWnd& w = *m_pWnd;
+  w.m_quickSearchRunning = true;
+  const QuickSearchEnd end = m_pWidget->RunQuickSearch(GetCellRect());
+  w.m_quickSearchRunning = false;
+  if (end.key == 0) return;
+  const int command = w.KeyToCommand(end.key, end.ctrl, end.shift);
+  if (command) m_pWidget->PostFrameCommand(command);
+}
+
+void CTblView::OnUpdate() {
+  if (m_pWnd->m_hasSums) m_pWnd->UpdateTotals(0);
+  m_pWidget->InvalidateAll();
+}
+
+bool CTblView::OnCommand(int command) {
+  switch (command) {
+    case plat::kCmdGridRelayout: OnRelayout(); return true;
+    case kCmdEditCancel: OnCancelEdit(); return true;
+    case kCmdEditAccept: OnAcceptEdit(); return true;
+    case plat::kCmdGridRedrawRows: OnRedrawRow(); return true;
+    case kCmdQuickSearch: OnQuickSearch(); return true;
+    default: return false;
+  }
 }
 
 // ---- input -----------------------------------------------------------------------------
@@ -524,10 +688,10 @@ void CTblView::OnHScroll(int code, int pos) {
   const int low = w.m_fixedColumns;
   const int high = std::max(w.GetColumnCount() - 1, low);
   switch (code) {
-    case kSbLineUp:
-    case kSbPageUp: --m_firstScrolled; break;
-    case kSbLineDown:
-    case kSbPageDown: ++m_firstScrolled; break;
+    case kSbLineUp: --m_firstScrolled; break;
+    case kSbLineDown: ++m_firstScrolled; break;
+    case kSbPageUp: PageLeft(); break;
+    case kSbPageDown: PageRight(); break;
     case kSbThumbPosition:
     case kSbThumbTrack: m_firstScrolled = pos; break;
     case kSbTop: m_firstScrolled = low; break;
@@ -536,6 +700,32 @@ void CTblView::OnHScroll(int code, int pos) {
   }
   m_firstScrolled = std::clamp(m_firstScrolled, low, high);
   InvalidateMoves(m_topRow, oldFirst);
+}
+
+void CTblView::PageLeft() {
+  const int low = m_pWnd->m_fixedColumns;
+  m_data.right = RightEdge();
+  const int c = ColumnAt(m_fixedWidth + m_hMargin);
+  if (RightOfColumn(c) < m_data.right || m_data.right < m_client.right) {
+    // The column at the left comes to stand at the right.
+    while (m_firstScrolled > low && RightOfColumn(c) < m_client.right) --m_firstScrolled;
+  } else {
+    --m_firstScrolled;
+  }
+}
+
+void CTblView::PageRight() {
+  const int last = std::max(m_pWnd->GetColumnCount() - 1, 0);
+  m_data.right = RightEdge();
+  const int c = ColumnAt(m_data.right - m_hMargin);
+  if (RightOfColumn(m_firstScrolled) >= m_client.right) {
+    ++m_firstScrolled;
+    return;
+  }
+  while (m_firstScrolled < c && m_firstScrolled < last && RightOfColumn(c) >= m_client.right) {
+    ++m_firstScrolled;
+  }
+  if (RightEdge() >= m_client.right) m_firstScrolled = c + 1;
 }
 
 bool CTblView::OnKeyDown(int key, bool ctrl, bool shift) {
@@ -557,17 +747,243 @@ bool CTblView::OnChar(char ch) {
   return true;
 }
 
+// ---- the mouse --------------------------------------------------------------------------
+
+bool CTblView::BorderHitTest(int x, int y, int& kind, int& edge) const {
+  const CTblWnd& w = *m_pWnd;
+  if (x > m_data.right) return false;
+  const auto near = [](int a, int b) { return a - b < kBorderSlack && b - a < kBorderSlack; };
+  if (m_headHeight > 0 && near(y, m_client.top + m_headHeight)) {
+    kind = 2;
+    edge = 0;
+    return true;
+  }
+  if (m_footHeight > 0 && near(y, m_data.bottom)) {
+    kind = 3;
+    edge = m_client.bottom;
+    return true;
+  }
+  const int row = LineHeight();
+  const int n = (y - m_data.top) / row;
+  if (n >= m_visibleRows) return false;
+  if (m_markerShown && x < m_data.left - kBorderSlack) {
+    const int top = m_data.top + n * row;
+    if (near(y, top + row)) {
+      kind = 6;
+      edge = top;
+      return true;
+    }
+  }
+  if (m_headHeight > 0 && y < m_client.top + m_headHeight && w.GetColumnCount() > 0) {
+    const int c = ColumnAt(std::min(x, m_data.right));
+    const int right = RightOfColumn(c);
+    if (right - x >= 0 && right - x <= kBorderSlack) {
+      kind = 1;
+      edge = right - ColumnWidth(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+int CTblView::OneLineHeight() const {
+  CCharSize size;
+  GetAvgCharWidth(size, m_pMetrics, m_font);
+  return std::max(size.cy + 2 * m_vMargin - 1, kMinRowHeight);
+}
+
+void CTblView::ClampToDrag(int& x, int& y) const {
+  x = std::clamp(x, m_client.left, std::max(m_client.right - 1, m_client.left));
+  y = std::clamp(y, m_client.top, std::max(m_client.bottom - 1, m_client.top));
+  if (m_dragKind == 1) x = std::max(x, m_dragEdge);
+  if (m_dragKind == 6) y = std::max(y, m_dragEdge + OneLineHeight());
+}
+
+bool CTblView::RubberLine(plat::Rect& line) const {
+  if (m_dragKind == 0) return false;
+  if (m_dragKind == 1) line = {m_lastX - 1, m_client.top, m_lastX + 1, m_client.bottom};
+  else line = {m_client.left, m_lastY - 1, m_client.right, m_lastY + 1};
+  return true;
+}
+
+void CTblView::OnLButtonDown(int x, int y) {
+  if (m_paintLock > 0) return;
+  CTblWnd& w = *m_pWnd;
+  if (w.m_editing && w.m_number != kInputWindow) OnCancelEdit();
+  int kind = 0;
+  int edge = 0;
+  if (m_dragKind != 0 || !BorderHitTest(x, y, kind, edge)) {
+    int row = 0;
+    int column = 0;
+    if (m_dragKind == 0) HitTest(x, y, row, column);
+    if (m_dragKind == 0 && row >= 0 && w.HasRows() && w.GetRowCount() > 0) {
+      if (column > 0) {
+        w.m_prevCol = w.m_curCol;
+        w.m_prevRow = w.m_curRow;
+        w.SetCurrentRow(row);
+        w.m_curCol = std::max<int>(column, w.m_firstEnterable);
+        EnsureVisible(w.m_curRow, w.m_curCol, true);
+        w.m_prevCol = w.m_curCol;
+        w.m_prevRow = w.m_curRow;
+        w.m_statusUpdate = true;
+      } else if (column == -1) {
+        if (w.IsRowSelected(row)) w.UnselectRow(row);
+        else w.SelectRow(row);
+        const int top = m_data.top + (row - m_topRow) * LineHeight();
+        m_pWidget->Invalidate({m_client.left, top, m_data.right, top + LineHeight()});
+        if (m_footHeight > 0) InvalidateFooter();
+      }
+    }
+  } else {
+    m_dragKind = kind;
+    m_dragEdge = edge;
+    if (kind == 1) m_dragColumn = ColumnAt(x);
+    ClampToDrag(x, y);
+    m_lastX = x;
+    m_lastY = y;
+    plat::Rect line;
+    if (RubberLine(line)) m_pWidget->Invalidate(line);
+  }
+  m_lastX = x;
+  m_lastY = y;
+}
+
+void CTblView::OnMouseMove(int x, int y) {
+  if (m_paintLock > 0) return;
+  if (m_dragKind == 0) {
+    int kind = 0;
+    int edge = 0;
+    const bool border = BorderHitTest(x, y, kind, edge);
+    m_pWidget->SetCursorShape(!border ? kCursorArrow : kind == 1 ? kCursorSizeWE : kCursorSizeNS);
+  } else {
+    ClampToDrag(x, y);
+    plat::Rect line;
+    if (RubberLine(line)) m_pWidget->Invalidate(line);
+    m_lastX = x;
+    m_lastY = y;
+    if (RubberLine(line)) m_pWidget->Invalidate(line);
+  }
+  m_lastX = x;
+  m_lastY = y;
+}
+
+void CTblView::OnLButtonUp(int x, int y) {
+  if (m_dragKind == 0) return;
+  CTblWnd& w = *m_pWnd;
+  ClampToDrag(x, y);
+  plat::Rect line;
+  if (RubberLine(line)) m_pWidget->Invalidate(line);
+  const auto height = [](int value) { return static_cast<std::int16_t>(std::max(value, 0)); };
+  switch (m_dragKind) {
+    case 1:
+      if (m_dragColumn >= 0 && m_dragColumn < w.GetColumnCount()) {
+        CColumn& col = w.m_columns[static_cast<std::size_t>(m_dragColumn)];
+        col.m_width = height(x - m_dragEdge);
+        col.m_changed = true;
+      }
+      break;
+    case 2:
+      w.m_headHeight = height(y - m_client.top);
+      m_headHeight = w.m_headHeight;
+      break;
+    case 3:
+      w.m_footHeight = height(m_client.bottom - y);
+      m_footHeight = w.m_footHeight;
+      break;
+    case 6:
+      // Never less than one line of text.
+      w.m_rowHeight = height(std::max(y - m_dragEdge, OneLineHeight()));
+      m_rowHeight = w.m_rowHeight;
+      break;
+    default: break;
+  }
+  m_dragKind = 0;
+  w.m_layoutChanged = true;
+  OnSize();
+  m_pWidget->InvalidateAll();
+}
+
+void CTblView::OnLButtonDblClk(int x, int y) {
+  if (m_paintLock > 0) return;
+  CTblWnd& w = *m_pWnd;
+  int row = 0;
+  int column = 0;
+  HitTest(x, y, row, column);
+  if (row == -1 && column > 0 && w.m_number != kInputWindow) {
+    OnHeaderDblClk(column);
+  } else if (row >= 0 && column > 0) {
+    m_pWidget->PostKeyToView(plat::kVkReturn);
+  } else if (row == -2 && w.m_number == kInputWindow && m_pEdit) {
+    m_pWidget->PostKeyToEditor(plat::kVkReturn);
+  }
+}
+
+void CTblView::OnHeaderDblClk(int column) {
+  CTblWnd& w = *m_pWnd;
+  if (column <= 0 || column >= w.GetColumnCount()) return;
+  CColumn& col = w.m_columns[static_cast<std::size_t>(column)];
+  bool headingChanged = false;
+  bool formatChanged = false;
+  bool multiChanged = false;
+  if (!col.EditProperties(&headingChanged, &formatChanged, &multiChanged)) return;
+  bool firstUpdate = false;
+  if (col.m_included && multiChanged) {
+    int row = 0;
+    MeasureRows(row, nullptr, nullptr);
+    if (row != w.m_rowHeight) {
+      w.m_rowHeight = static_cast<std::int16_t>(row);
+      firstUpdate = true;
+    }
+  }
+  if (!col.m_included && w.m_curCol == column && !w.MoveLeft()) w.MoveRight();
+  if (formatChanged) {
+    const int row = w.m_curRow;
+    const int current = w.m_curCol;
+    w.Reload(nullptr, true, false);
+    w.SetCurrentRow(row);
+    w.m_curCol = current;
+  }
+  m_cache.InvalidateFrom(0);
+  if (firstUpdate) OnInitialUpdate();
+  else OnRelayout();
+}
+
+void CTblView::OnContextMenu() {
+  if (m_pWnd->m_editing && m_pWnd->m_number != kInputWindow) OnCancelEdit();
+  m_pWidget->PostFrameCommand(kCmdWindowMenu);
+}
+
+void CTblView::OnDestroy() {
+  if (m_pWnd && m_pWnd->GetGridView() == this) m_pWnd->SetGridView(nullptr);
+  m_dragKind = 0;
+}
+
+// ---- the focus --------------------------------------------------------------------------
+
 void CTblView::OnKillFocus() {
   CTblWnd& w = *m_pWnd;
-  if (m_lockedByFocus || m_editorOpen || m_comboOpen || w.m_quickSearchRunning) return;
+  if (m_lockedByFocus || w.m_closing || w.m_editing || Editing() || w.m_quickSearchRunning) return;
+  if (const CFrame* frame = GetParentWnd(); frame && frame->m_findDlgOpen) return;
   ++m_paintLock;
   m_lockedByFocus = true;
   FreezePaint();
 }
 
 void CTblView::OnSetFocus() {
-  if (!m_lockedByFocus) return;
-  m_lockedByFocus = false;
-  if (m_paintLock > 0) --m_paintLock;
+  CTblWnd& w = *m_pWnd;
+  if (g_pSystemApp && g_pSystemApp->m_exiting) return;
+  if (w.m_editing && Editing()) {
+    m_pWidget->FocusEditor();
+    return;
+  }
+  if (!w.m_rowsLoaded) return;
+  if (m_lockedByFocus) {
+    // What the leaving raised is let go of, frozen or not.
+    m_lockedByFocus = false;
+    if (m_frozen) m_pWidget->RepaintNow();
+    if (m_paintLock > 0) --m_paintLock;
+    if (m_paintLock > 0) return;
+  }
   PaintIfPending();
+  if (w.m_modified) InvalidateMoves(-1, 0);
 }

@@ -4,6 +4,7 @@
 // cache of the visible rows' texts and the paint lock. It implements the
 // window's grid port and reaches its widget through ITblViewWidget; the
 // widget only paints what the view holds and forwards input.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,23 @@
 #include "platform/Rect.h"
 
 class CTblWnd;
+
+class CCellCombo;
+class CCellEdit;
+class CFrame;
+
+// Cursor shapes over the grid.
+inline constexpr int kCursorArrow = 0;
+inline constexpr int kCursorSizeWE = 1;
+inline constexpr int kCursorSizeNS = 2;
+
+// How the quick-search bar closed: the key (0 for Esc or a failed search)
+// with its Ctrl and Shift states.
+struct QuickSearchEnd {
+  int key = 0;
+  bool ctrl = false;
+  bool shift = false;
+};
 
 // What the view asks of the widget that shows it.
 struct ITblViewWidget {
@@ -25,14 +43,33 @@ struct ITblViewWidget {
   // range shown and disabled, else such a bar hides.
   virtual void SetScrollRange(bool vertical, int max, int page, bool disableNoScroll) = 0;
   virtual void SetScrollPos(bool vertical, int pos) = 0;
+  virtual void SetCursorShape(int shape) = 0;
   // Commands to the view itself (through the widget's queue or at once),
-  // and posted to the frame.
+  // and posted to the frame; a key posted to the view or to its editor.
   virtual void PostViewCommand(int command) = 0;
   virtual void SendViewCommand(int command) = 0;
   virtual void PostFrameCommand(int command) = 0;
-  virtual bool OpenValueEditor() = 0;
-  virtual bool OpenCodeList() = 0;
+  virtual void PostKeyToView(int key) = 0;
+  virtual void PostKeyToEditor(int key) = 0;
+  // The value editor over rect: its model, owned by the editor, which the
+  // view sets up before ShowValueEditor shows the model's text; null when
+  // it cannot be made.
+  virtual CCellEdit* OpenValueEditor(const plat::Rect& rect, bool multiLine, bool password) = 0;
+  virtual void ShowValueEditor(bool selectAll) = 0;
+  // The text the value editor holds now.
+  virtual std::string ValueEditorText() = 0;
+  // The code list over rect (height: the dropped list's), dropped down,
+  // with selection chosen; null when it cannot be made.
+  virtual CCellCombo* OpenCodeList(const plat::Rect& rect, int height,
+                                   const std::vector<std::string>& texts, int selection) = 0;
+  virtual int CodeListSelection() = 0;  // -1 without a choice
+  // Closes both editors; they are deleted once their handlers have returned.
   virtual void CloseEditor() = 0;
+  virtual void FocusView() = 0;
+  virtual void FocusEditor() = 0;
+  // Runs the quick-search bar modally with its bottom-right corner on
+  // cell's bottom-right corner.
+  virtual QuickSearchEnd RunQuickSearch(const plat::Rect& cell) = 0;
 };
 
 class CRowSlot {
@@ -96,7 +133,21 @@ class CTblView : public plat::IGridView {
   void CancelEdit() override;
   bool IsEditorClosing() override { return m_cancelling; }
   void EditorCopy() override {}
-  void EditorPaste(std::string_view) override {}
+  void EditorPaste(std::string_view text) override;
+
+  // The frame that shows the view, null while none does.
+  CFrame* GetParentWnd() const;
+  // The view's own commands (32997, 32995, 32996, 32994, 32895); false for
+  // any other.
+  bool OnCommand(int command);
+  void OnAcceptEdit();
+  void OnCancelEdit();
+  void OnRedrawRow();
+  void OnQuickSearch();
+  // The document changed: totals recomputed, everything repainted.
+  void OnUpdate();
+  // The current cell in client coordinates, less the column's band.
+  plat::Rect GetCellRect() const;
 
   // ---- layout --------------------------------------------------------------------
   // Returns the footer height; measures with the window's font when font is null.
@@ -122,6 +173,19 @@ class CTblView : public plat::IGridView {
   // ---- input -------------------------------------------------------------------------
   // -3 below the rows; column -1 over the marker column.
   void HitTest(int x, int y, int& row, int& column) const;
+  // Drag kinds: 1 column width, 2 header height, 3 footer height, 6 row
+  // height; false when no border is under the point.
+  bool BorderHitTest(int x, int y, int& kind, int& edge) const;
+  void OnLButtonDown(int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonUp(int x, int y);
+  void OnLButtonDblClk(int x, int y);
+  void OnHeaderDblClk(int column);
+  void OnContextMenu();
+  // The widget goes: the window forgets the view, a drag ends.
+  void OnDestroy();
+  // Whether the paint shows the rubber line of a drag, and where.
+  bool RubberLine(plat::Rect& line) const;
   void OnVScroll(int code, int pos);
   void OnHScroll(int code, int pos);
   bool OnKeyDown(int key, bool ctrl, bool shift);
@@ -135,8 +199,8 @@ class CTblView : public plat::IGridView {
   bool m_keepTopRow = false;
   bool m_cancelling = false;
   int m_paintLock = 0;
-  bool m_editorOpen = false;
-  bool m_comboOpen = false;
+  CCellEdit* m_pEdit = nullptr;    // owned by its widget
+  CCellCombo* m_pCombo = nullptr;  // owned by its widget
   plat::LogFont m_font;
   CTblWnd* m_pWnd;
   int m_avgCharWidth = 0;
@@ -159,10 +223,31 @@ class CTblView : public plat::IGridView {
   int m_vMax = 0;
   int m_hMax = 0;
   bool m_lockedByFocus = false;
+  int m_dragKind = 0;
+  int m_dragEdge = 0;
+  int m_dragColumn = 0;
+  int m_lastX = 0;
+  int m_lastY = 0;
   CRowCache m_cache;
+  std::uint32_t m_btnFace = 0;
+  std::uint32_t m_btnShadow = 0;
+  std::uint32_t m_btnHighlight = 0;
+  std::uint32_t m_btnText = 0;
+  // The column that was current when the edit began: accepted text goes there.
+  int m_editColumn = 0;
 
  private:
   int LineHeight() const;
+  bool Editing() const { return m_pEdit || m_pCombo; }
+  // One line of text with its margins: the least a row is high.
+  int OneLineHeight() const;
+  // Keeps x, y inside the client area, and for a column or row drag right
+  // of the column's left edge or below the row's top plus one line.
+  void ClampToDrag(int& x, int& y) const;
+  // Opens the editor again after a store refused what it accepted.
+  void ReopenEditor(const std::string& text, int choice);
+  void PageLeft();
+  void PageRight();
   ITblViewWidget* m_pWidget;
   plat::IFontMetrics* m_pMetrics;
 };
@@ -178,3 +263,4 @@ inline constexpr int kSbThumbPosition = 4;
 inline constexpr int kSbThumbTrack = 5;
 inline constexpr int kSbTop = 6;
 inline constexpr int kSbBottom = 7;
+inline constexpr int kCmdWindowMenu = 32813;
