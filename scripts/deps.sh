@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev libgl-dev fonts-dejavu-core
+      qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
       libssl-dev python3-dbf clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
