@@ -144,6 +144,13 @@ struct IFrameHost {
 
   // Opens the menu bar by keyboard, its first drop-down shown.
   virtual void OpenMenuBar() {}
+  // Tracks menu as a popup owned by the main frame, centred on the frame
+  // (right-aligned, centred vertically there); its sub-menu items open the
+  // slots of subMenus. Returns the command chosen, 0 when none was.
+  virtual int TrackPopupMenu(FrameHandle /*frame*/, const Menu& /*menu*/,
+                             const MenuSlots& /*subMenus*/) {
+    return 0;
+  }
 
   // The main frame. Made once, before it is shown; false when it cannot be.
   virtual bool CreateMainFrame(const MainFrameParams& params) = 0;

@@ -169,6 +169,14 @@ HeadlessFrameHost::FindDialog* HeadlessFrameHost::OpenDialog() {
   return nullptr;
 }
 
+int HeadlessFrameHost::TrackPopupMenu(FrameHandle frame, const Menu& menu, const MenuSlots&) {
+  Record("popup " + Name(frame) + " " + std::to_string(menu.Count()));
+  if (popupAnswers.empty()) return 0;
+  const int answer = popupAnswers.front();
+  popupAnswers.pop_front();
+  return answer;
+}
+
 FindDialogHandle HeadlessFrameHost::OpenFindDialog(IFindClient& client,
                                                    const FindDialogState& state) {
   if (failNextFindDialog) {

@@ -64,6 +64,9 @@ class HeadlessFrameHost : public IFrameHost {
   };
   std::vector<FindDialog> findDialogs;
   bool failNextFindDialog = false;
+  // The answers of the popups tracked, in order; an empty list chooses
+  // nothing. Each popup is recorded as "popup <frame> <item count>".
+  std::deque<int> popupAnswers;
   // The open find dialog, null when none.
   FindDialog* OpenDialog();
   Frame* FindFrame(FrameHandle frame) { return FindMutable(frame); }
@@ -108,6 +111,7 @@ class HeadlessFrameHost : public IFrameHost {
   void SetFindDialogCaption(FindDialogHandle dialog, std::string_view text) override;
   void CloseFindDialog(FindDialogHandle dialog) override;
   void OpenMenuBar() override { Record("menu bar"); }
+  int TrackPopupMenu(FrameHandle frame, const Menu& menu, const MenuSlots& subMenus) override;
   void PostMainCommand(int command) override;
   void SetStatusText(std::string_view text) override;
   void ShowIdleMessage() override;
