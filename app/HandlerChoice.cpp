@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "app/DocNumHandler.h"
 #include "app/FirmRegHandler.h"
+#include "app/FmlHandler.h"
 #include "app/MenuHandler.h"
 #include "app/UserHandler.h"
 #include "db/DbTable.h"
@@ -27,6 +29,10 @@ constexpr Choice kChoices[] = {
     {CMenuItemHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CMenuItemHandler(t); }},
     {CUserHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CUserHandler(t); }},
     {CFirmRegHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFirmRegHandler(t); }},
+    {CFmlNodeHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFmlNodeHandler(t); }},
+    {CDocNumHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CDocNumHandler(t); }},
+    {CFmlHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CFmlHandler(t); }},
+    {CDopHandler::kBase, [](CDbTable* t) -> CTblHandler* { return new CDopHandler(t); }},
     {CBlankHeadHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankHeadHandler; }},
     {CBlankItemHandler::kBase, [](CDbTable*) -> CTblHandler* { return new CBlankItemHandler; }},
 };

@@ -1,14 +1,17 @@
 // The shell over a program folder freshly laid out from the built data set:
-// the register of bases, the variables bases and the example organisation
-// work as delivered.
+// the register of bases, the variables bases, the example organisation, the
+// counters and the formula bases work as delivered.
 #include <gtest/gtest.h>
 
+#include "app/DocNumHandler.h"
 #include "app/FirmRegHandler.h"
+#include "app/FmlHandler.h"
 #include "app/ProgramFolder.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "db/TableRegistry.h"
+#include "db/TableUseScope.h"
 #include "db/UpdateRegisters.h"
 #include "platform/CodePage.h"
 #include "platform/HeadlessUi.h"
@@ -18,18 +21,36 @@
 
 namespace {
 
-TEST(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) {
-  plat::ScopedHeadlessUi ui;
-  plat::MemorySettings settings;
-  plat::ISettings* previous = plat::SetSettings(&settings);
-  datatest::TempFolder temp;
-  {
-    CEvaluator evaluator;
-    CSystemApp app;
-    ASSERT_TRUE(PrepareProgramFolder((temp.path() / "tesk").string(), TESK_DATA_DIR));
+// A program folder laid out from the built set, its register of bases loaded.
+class LaidOutFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = plat::SetSettings(&settings_);
+    ASSERT_TRUE(PrepareProgramFolder((temp_.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
-    ASSERT_TRUE(app.LoadBasesRegister());
-    EXPECT_EQ(GetTableArray().size(), 16u);  // the form headers, base 15, come last
+    ASSERT_TRUE(app_.LoadBasesRegister());
+  }
+  void TearDown() override {
+    for (auto& t : GetTableArray())
+      if (t) t->Close();
+    ResetTables(0);
+    plat::SetSettings(previous_);
+    plat::ClearDriveRoots();
+  }
+
+  plat::ScopedHeadlessUi ui_;
+  plat::MemorySettings settings_;
+  plat::ISettings* previous_ = nullptr;
+  datatest::TempFolder temp_;
+  CEvaluator evaluator_;
+  CSystemApp app_;
+};
+
+TEST_F(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) {
+  CSystemApp& app = app_;
+  plat::ScopedHeadlessUi& ui = ui_;
+  {
+    EXPECT_EQ(GetTableArray().size(), 23u);  // the list rows, base 22, come last
     for (int base : {1, 9, 12, 14}) EXPECT_FALSE(GetTable(base)->m_alias.empty()) << base;
     EXPECT_EQ(FindTable("BASES"), 1);
     EXPECT_EQ(GetTable(1)->GetFilePath(0), "C:\\BASES");
@@ -64,13 +85,45 @@ TEST(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) {
     EXPECT_TRUE(upd.Seek("12c:\\vars.dbf", false, tbl::kSeekExact));
     upd.Close();
     EXPECT_TRUE(ui->messages.empty()) << plat::AnsiToUtf8(ui->messages.front().text);
-
-    for (auto& t : GetTableArray())
-      if (t) t->Close();
-    ResetTables(0);
   }
-  plat::SetSettings(previous);
-  plat::ClearDriveRoots();
+}
+
+TEST_F(LaidOutFolder, CountersAndFormulasWorkAsDelivered) {
+  EXPECT_NE(dynamic_cast<CFmlNodeHandler*>(GetTable(13)->m_pHandler), nullptr);
+  auto* counters = dynamic_cast<CDocNumHandler*>(GetTable(17)->m_pHandler);
+  auto* formulas = dynamic_cast<CFmlHandler*>(GetTable(18)->m_pHandler);
+  EXPECT_NE(dynamic_cast<CDopHandler*>(GetTable(21)->m_pHandler), nullptr);
+  ASSERT_NE(counters, nullptr);
+  ASSERT_NE(formulas, nullptr);
+  EXPECT_EQ(FindTable("FKKM"), 22);
+
+  // The example organisation numbers its documents in its own folder.
+  auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
+  ASSERT_NE(firms, nullptr);
+  ASSERT_TRUE(firms->SelectFirm());
+  CValue number, year(2004);
+  ASSERT_TRUE(counters->NextNumber("inv", &number, &year, nullptr, "", nullptr, 6, 0, true, ""));
+  EXPECT_EQ(number.PlainText(), "000001");
+  EXPECT_EQ(GetTable(17)->GetFilePath(0), "C:\\WORK\\DOCNUM");
+
+  {
+    CTableUseScope scope;
+    for (int base : {13, 18, 19, 21, 22}) scope.Add(base, 1);
+    ASSERT_TRUE(scope.Open(false));
+    EXPECT_TRUE(GetTable(13)->HasTreeSource());
+    // The cache is this station's alone, so the formulas window can empty it.
+    EXPECT_TRUE(GetTable(19)->Zap());
+    CValue missing;
+    EXPECT_FALSE(formulas->Recompute(&missing, "A"));
+  }
+
+  CDbTable upd;
+  ASSERT_NE(upd.Open("C:\\WORK\\BSUPD", "BSUPDN", true, true, 1), 0);
+  for (const char* entry : {"13c:\\fnodes.dbf", "17docnum.dbf", "18c:\\fml.dbf", "19fmlres.dbf",
+                            "21c:\\dop.dbf", "22c:\\fkkm.dbf"})
+    EXPECT_TRUE(upd.Seek(entry, false, tbl::kSeekExact)) << entry;
+  upd.Close();
+  EXPECT_TRUE(ui_->messages.empty()) << plat::AnsiToUtf8(ui_->messages.front().text);
 }
 
 }  // namespace
