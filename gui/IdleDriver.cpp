@@ -46,6 +46,7 @@ bool CIdleDriver::eventFilter(QObject* watched, QEvent* event) {
       count_ = 0;
       quiet_.restart();
       wanted_ = true;
+      updateDue_ = true;
       break;
     default:
       break;
@@ -59,8 +60,18 @@ void CIdleDriver::Schedule() {
   QTimer::singleShot(0, this, [this] { Pass(); });
 }
 
+void CIdleDriver::Wake() {
+  count_ = 0;
+  wanted_ = true;
+  updateDue_ = true;
+}
+
 void CIdleDriver::Pass() {
   scheduled_ = false;
+  if (updateDue_) {
+    updateDue_ = false;
+    if (onIdleUpdate) onIdleUpdate();
+  }
   app_.m_quietMs = static_cast<long>(quiet_.elapsed());
   CSystemApp::IdleAnswer answer;
   const bool more = app_.OnIdle(count_++, &answer);

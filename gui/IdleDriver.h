@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class CSystemApp;
 
@@ -16,6 +17,12 @@ class CIdleDriver : public QObject {
  public:
   explicit CIdleDriver(CSystemApp& app);
   ~CIdleDriver() override;
+
+  // Runs once each time the queue has emptied after input or a posted
+  // command (the update passes of the bars), before the application's pass.
+  std::function<void()> onIdleUpdate;
+  // Something was posted: the passes start again when the queue empties.
+  void Wake();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +37,7 @@ class CIdleDriver : public QObject {
   long count_ = 0;
   bool wanted_ = true;
   bool scheduled_ = false;
+  bool updateDue_ = true;
   QMetaObject::Connection blockHook_;
 };
 

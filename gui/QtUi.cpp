@@ -21,6 +21,7 @@
 #include "core/Units.h"
 #include "gui/ChoiceDlg.h"
 #include "gui/MFrame.h"
+#include "gui/QtColor.h"
 #include "gui/QtText.h"
 #include "platform/Literal.h"
 #include "platform/Path.h"
@@ -183,13 +184,10 @@ std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
 }
 
 bool CQtUi::ChooseColor(std::uint32_t& rgb) {
-  const QColor start(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                     static_cast<int>((rgb >> 16) & 0xFF));
-  const QColor c = QColorDialog::getColor(start, Parent(), QString(),
+  const QColor c = QColorDialog::getColor(ToQColor(rgb), Parent(), QString(),
                                           QColorDialog::DontUseNativeDialog);
   if (!c.isValid()) return false;
-  rgb = static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
-        (static_cast<std::uint32_t>(c.blue()) << 16);
+  rgb = FromQColor(c);
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "gui/Shell.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QStatusBar>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -12,15 +14,110 @@
 #include "builtins/Builtins.h"
 #include "core/Evaluator.h"
 #include "db/BaseRegister.h"
+#include "gui/ChildFrame.h"
+#include "gui/HelpMode.h"
 #include "gui/IdleDriver.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
 #include "gui/QtSettings.h"
+#include "gui/QtColor.h"
+#include "gui/QtText.h"
 #include "gui/QtUi.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "wnd/Frame.h"
+#include "wnd/MainFrameRules.h"
 
 namespace gui {
+
+namespace {
+
+CQtFrameHost* g_shellHost = nullptr;
+
+constexpr int kCmdHelp = 57670;
+constexpr int kCmdHelpContents = 57667;
+constexpr int kCmdContextHelp = 57669;
+constexpr int kCmdDefaultHelp = 57671;
+
+// What the main frame and the application handle themselves.
+bool MainHandles(int id) {
+  return id == plat::kCmdReloadWindows || (id >= kCmdBackColor && id <= kCmdNoBackground) ||
+         id == kCmdHelp || id == kCmdHelpContents || id == kCmdContextHelp ||
+         id == kCmdDefaultHelp;
+}
+
+CWndBase* ActiveWindow(CQtFrameHost& host) {
+  CChildFrame* child = host.ActiveChild();
+  return child && child->Frame() ? child->Frame()->m_pWindow : nullptr;
+}
+
+// Wires the main frame's commands, menus, keys and help to the application.
+void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& helpMode) {
+  CMFrame& frame = *host.Frame();
+  helpMode = new CHelpMode(frame);
+  helpMode->onHelp = [&host, &application](int id) {
+    if (id == -1) host.RouteCommand(kCmdDefaultHelp);
+    else application.WinHelp(id);
+  };
+  host.mainHandles = &MainHandles;
+  host.onMainCommand = [&host, &application, helpMode](int id) {
+    CMFrame& f = *host.Frame();
+    if (id == plat::kCmdReloadWindows) {
+      application.ReloadWindows(0);
+    } else if (id >= kCmdBackColor && id <= kCmdNoBackground) {
+      if (f.Rules().OnBackground(id)) f.ApplyBackground();
+    } else if (id == kCmdHelp) {
+      CChildFrame* child = host.ActiveChild();
+      if (child && child->Frame()) child->Frame()->OnCommandHelp(0);
+      else application.WinHelp(0);
+    } else if (id == kCmdContextHelp) {
+      helpMode->Start();
+    } else if (id == kCmdHelpContents || id == kCmdDefaultHelp) {
+      application.WinHelp(0);
+    }
+  };
+  host.onMenuSelect = [&host, &application](int id) {
+    application.m_selectedMenuItem = id;
+    CMFrame& f = *host.Frame();
+    if (id == 0) {
+      host.ShowIdleMessage();
+      return;
+    }
+    const std::string shown = FromQt(f.statusBar()->currentMessage());
+    f.SetMessageText(f.Rules().GetMessageString(id, ActiveWindow(host), shown));
+  };
+}
+
+// Notes the lock keys' state for the indicator panes.
+class CKeyWatcher : public QObject {
+ public:
+  explicit CKeyWatcher(CMFrame& frame) : QObject(&frame), frame_(frame) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~CKeyWatcher() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &frame_)
+      frame_.NoteKey(*static_cast<QKeyEvent*>(event));
+    return false;
+  }
+
+ private:
+  CMFrame& frame_;
+};
+
+}  // namespace
+
+CQtFrameHost* ShellHost() { return g_shellHost; }
+
+bool LoadQtRussian(QTranslator& translator) {
+  return translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
 
 int RunShell(QApplication& app, const ShellOptions& options) {
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
@@ -28,10 +125,11 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   // Qt's own dialogs (files, colours, fonts) speak Russian when the
   // translations are installed.
   QTranslator qtRussian;
-  const bool translated =
-      qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  const bool translated = LoadQtRussian(qtRussian);
   if (translated) QApplication::installTranslator(&qtRussian);
+  // Before the windows register is read: a window writes its zero colours
+  // back as these values.
+  InstallPaletteColors(QApplication::palette());
 
   CQtSettings settings(options.settingsFile.isEmpty() ? CQtSettings::DefaultFile()
                                                       : options.settingsFile);
@@ -55,13 +153,20 @@ int RunShell(QApplication& app, const ShellOptions& options) {
     CBsReg openBases;
     CQtFrameHost host;
     plat::IFrameHost* previousHost = plat::SetFrameHost(&host);
+    g_shellHost = &host;
     host.canClose = [&application] { return application.SaveAllModified(); };
     host.onMenuSelect = [&application](int id) { application.m_selectedMenuItem = id; };
     host.onMenuDelete = [&application](int id) { return application.OnMenuDelete(id); };
     CIdleDriver idle(application);
+    idle.onIdleUpdate = [&host] { host.IdleUpdate(); };
+    host.onPosted = [&idle] { idle.Wake(); };
+    CHelpMode* helpMode = nullptr;
     if (application.InitInstance() && host.Frame()) {
       CMFrame& frame = *host.Frame();
+      WireMainFrame(host, application, helpMode);
+      new CKeyWatcher(frame);
       ui.SetMainWindow(&frame);
+      frame.Rules().m_panesFrozen = false;
       if (options.onStarted) {
         QTimer::singleShot(0, &frame, [&frame, &options] { options.onStarted(frame); });
       }
@@ -70,6 +175,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
     application.ExitInstance();
     ui.SetMainWindow(nullptr);
     plat::SetFrameHost(previousHost);
+    g_shellHost = nullptr;
   }
 
   settings.Flush();

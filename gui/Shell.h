@@ -7,10 +7,12 @@
 #include <functional>
 
 class QApplication;
+class QTranslator;
 
 namespace gui {
 
 class CMFrame;
+class CQtFrameHost;
 
 struct ShellOptions {
   QString settingsFile;                       // "" for the per-user default
@@ -20,5 +22,12 @@ struct ShellOptions {
 };
 
 int RunShell(QApplication& app, const ShellOptions& options = {});
+
+// Loads Qt's own Russian texts (its dialogs' buttons and labels) into
+// translator from Qt's translations folder; false when they are not there.
+bool LoadQtRussian(QTranslator& translator);
+
+// The frame host of the run, null outside RunShell.
+CQtFrameHost* ShellHost();
 
 }  // namespace gui

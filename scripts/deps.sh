@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+      qt6-translations-l10n adwaita-icon-theme
       libssl-dev python3-dbf clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -64,6 +64,7 @@ TEST(QtFrameHost, DeleteOnACommandItemChoosesIt) {
     deleted.push_back(id);
     return id >= 33000;
   };
+  host.mainHandles = [](int) { return true; };
   host.onMainCommand = [&chosen](int id) { chosen.push_back(id); };
   QMenu* menu = host.MenuOfSlot(0);
   menu->popup(QPoint(10, 10));

@@ -84,7 +84,9 @@ TEST(GuiMainFrame, StartsWithTheTitleAndMdiAreaAndRendersCyrillic) {
   QCoreApplication::processEvents();
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tesk System+"));
   ASSERT_NE(frame.MdiArea(), nullptr);
-  EXPECT_EQ(frame.centralWidget(), frame.MdiArea());
+  // The MDI area fills the centre above the second status bar.
+  EXPECT_EQ(frame.MdiArea()->parentWidget(), frame.centralWidget());
+  EXPECT_EQ(frame.SecondBar()->parentWidget(), frame.centralWidget());
 
   using namespace plat::literals;
   frame.SetMessageText("Готово: Ёлка, №5"_w);

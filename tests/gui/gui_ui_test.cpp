@@ -313,13 +313,11 @@ TEST(GuiSettings, KeepsRegistryNamesTypesAndCaseAcrossRuns) {
   EXPECT_FALSE(body.contains(QStringLiteral("WORKED")));
 }
 
-TEST(GuiShell, FirstPaintOfTheMdiAreaGivesTheScreenResolution) {
+TEST(GuiShell, TheMainFrameTakesTheScreenResolutionWhenItIsMade) {
   guitest::App();
   SetScreenResolution(0, 0);
   EXPECT_EQ(TenthMmToDeviceX(254), 0);
-  gui::CMFrame frame;
-  frame.show();
-  frame.grab();  // paints
+  gui::CMFrame frame;  // neither shown nor painted
   EXPECT_GT(g_ScreenDpiX, 0);
   EXPECT_GT(g_ScreenDpiY, 0);
   EXPECT_EQ(TenthMmToDeviceX(254), g_ScreenDpiX);

@@ -38,6 +38,8 @@ class FrameTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetSysVarText(SysVar::User_Code, "01");
+    // A message box of an earlier test must not make activations skip.
+    g_ModalBoxShown = false;
   }
   SizedWnd* Make(int number, int kind) {
     auto* w = new SizedWnd(number, kind);
