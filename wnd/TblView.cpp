@@ -17,6 +17,7 @@
 namespace {
 constexpr int kMinRowHeight = 1;
 constexpr int kInputWindow = 19;
+constexpr int kScreenPixelsPerInch = 96;
 constexpr int kBorderSlack = 5;  // pixels either side of a border that grab it
 }  // namespace
 
@@ -411,6 +412,33 @@ void CTblView::PaintIfPending() {
   if (g_pSystemApp && g_pSystemApp->m_exiting) return;
   const CFrame* frame = GetParentWnd();
   if (frame && !frame->m_closing) m_pWidget->InvalidateAll();
+}
+
+std::vector<CTblView::ShownColumn> CTblView::ShownColumns() const {
+  std::vector<ShownColumn> out;
+  const int count = m_pWnd->GetColumnCount();
+  int x = m_client.left;
+  const auto add = [&](int c) {
+    const int width = ColumnWidth(c);
+    if (width > 0) out.push_back({c, x, x + width});
+    x += width;
+  };
+  for (int c = 0; c < m_pWnd->m_fixedColumns && c < count; ++c) add(c);
+  for (int c = std::max<int>(m_firstScrolled, m_pWnd->m_fixedColumns); c < count && x < m_data.right; ++c) {
+    add(c);
+  }
+  return out;
+}
+
+bool CTblView::RowCursorMode() const { return m_pWnd->m_cursorShown; }
+
+void CTblView::OnCreate() {
+  CTblWnd& w = *m_pWnd;
+  plat::LogFont font;
+  if (!TextToFont(w.m_fontText, font)) font = w.m_font;
+  FontHeightToTenthPoints(font, kScreenPixelsPerInch);
+  SetViewFont(font, false, true);
+  if (w.m_vScroll) m_pWidget->SetScrollRange(true, 100, 0, true);
 }
 
 void CTblView::PrepareAll() {

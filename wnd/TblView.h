@@ -169,6 +169,21 @@ class CTblView : public plat::IGridView {
   void PaintIfPending();
   // The texts a paint shows, the cache refreshed unless frozen.
   void PrepareAll();
+  // The row height in force, at least one pixel.
+  int LineHeight() const;
+  // The columns a paint shows, in display order (the fixed ones, then from
+  // the first scrolled one up to the data right), with their edges.
+  struct ShownColumn {
+    int column;
+    int left;
+    int right;
+  };
+  std::vector<ShownColumn> ShownColumns() const;
+  // Whether the whole current row shows as the cursor (no current cell).
+  bool RowCursorMode() const;
+  // The font text of the window made the view's font; the always-shown bar
+  // shows from the start.
+  void OnCreate();
 
   // ---- input -------------------------------------------------------------------------
   // -3 below the rows; column -1 over the marker column.
@@ -237,7 +252,6 @@ class CTblView : public plat::IGridView {
   int m_editColumn = 0;
 
  private:
-  int LineHeight() const;
   bool Editing() const { return m_pEdit || m_pCombo; }
   // One line of text with its margins: the least a row is high.
   int OneLineHeight() const;
