@@ -16,6 +16,7 @@
 #include "gui/QtFontMetrics.h"
 #include "gui/QtText.h"
 #include "platform/DrawFlags.h"
+#include "platform/FrameHost.h"
 #include "platform/Ui.h"
 #include "wnd/Frame.h"
 #include "wnd/TblWnd.h"
@@ -89,8 +90,11 @@ CGridWidget::CGridWidget(CTblWnd& window, CFrame* frame, QWidget* parent)
           [this](int action) { OnBarAction(false, action); });
   view_ = std::make_unique<CTblView>(&window, this, &metrics_);
   view_->OnCreate();
-  view_->OnInitialUpdate();
 }
+
+void CGridWidget::OnInitialUpdate() { view_->OnInitialUpdate(); }
+
+bool CGridWidget::OnViewCommand(int id) { return view_->OnCommand(id); }
 
 CGridWidget::~CGridWidget() {
   if (auto* driver = dynamic_cast<CCellEditDriver*>(edit_.data())) driver->Close();
@@ -154,6 +158,12 @@ void CGridWidget::PostViewCommand(int command) {
 void CGridWidget::SendViewCommand(int command) { view_->OnCommand(command); }
 
 void CGridWidget::PostFrameCommand(int command) {
+  // Through the frame host when it shows the frame, so that the commands
+  // keep their order with the others; else straight to the frame object.
+  if (window_.m_frame && plat::FrameHost().IsFrame(window_.m_frame)) {
+    plat::FrameHost().PostCommand(window_.m_frame, command);
+    return;
+  }
   QPointer<CGridWidget> self(this);
   CFrame* frame = frame_;
   QTimer::singleShot(0, QCoreApplication::instance(), [self, frame, command] {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui/QtFontMetrics.h"
+#include "gui/ViewWidgets.h"
 #include "wnd/TblView.h"
 
 class CFrame;
@@ -19,12 +20,16 @@ namespace gui {
 class CCellLineEdit;
 class CCellListBox;
 
-class CGridWidget : public QAbstractScrollArea, public ITblViewWidget {
+class CGridWidget : public QAbstractScrollArea, public ITblViewWidget, public IViewWidget {
   Q_OBJECT
  public:
   // frame (may be null) receives the commands the grid posts to its frame.
   CGridWidget(CTblWnd& window, CFrame* frame, QWidget* parent = nullptr);
   ~CGridWidget() override;
+
+  // ---- the frame's hooks --------------------------------------------------------
+  void OnInitialUpdate() override;
+  bool OnViewCommand(int id) override;
 
   CTblView& View() { return *view_; }
   // Paints the part clip of the grid into painter, from the view's state.

@@ -3,10 +3,12 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "gui/GridWidget.h"
 #include "gui/QtColor.h"
 #include "platform/SysColors.h"
 #include "wnd/Doc.h"
 #include "wnd/Frame.h"
+#include "wnd/TblWnd.h"
 #include "wnd/WndBase.h"
 
 namespace gui {
@@ -32,7 +34,10 @@ QWidget* CreateViewWidget(CFrame& frame, QWidget* parent) {
   const CWndBase* window = frame.m_pWindow;
   const CViewClass view = window ? ViewClassOf(window->m_kind) : CViewClass::kGrid;
   switch (view) {
-    case CViewClass::kGrid: return Placeholder(window, parent);
+    case CViewClass::kGrid:
+      if (auto* table = dynamic_cast<CTblWnd*>(frame.m_pWindow))
+        return new CGridWidget(*table, &frame, parent);
+      return Placeholder(window, parent);
     case CViewClass::kText: return Placeholder(window, parent);
     case CViewClass::kForm: return Placeholder(window, parent);
   }

@@ -98,6 +98,7 @@ class GridWidgetTest : public wndtest::TblWndTest {
     w.m_frame = 1;  // shown: the window's actions run
     w.m_pFrame = frame_.get();
     grid_ = std::make_unique<gui::CGridWidget>(w, frame_.get());
+    grid_->OnInitialUpdate();
     grid_->resize(330, 160);
     grid_->show();
     Settle();
