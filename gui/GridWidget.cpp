@@ -484,11 +484,11 @@ void CGridWidget::PaintGrid(QPainter& p, const QRect& clip) {
 
   // The headings, the rows and the footer texts.
   p.setPen(Colour(w.m_textColor));
-  PaintBands(p);
+  PaintBands(p, columns);
   for (int i = 0, row = v.m_topRow; row < rows && d.top + i * rowHeight < d.bottom; ++i, ++row) {
     const int top = d.top + i * rowHeight;
     if (!clip.intersects(QRect(c.left, top, d.right - c.left, rowHeight))) continue;
-    PaintRow(p, top, row, d.bottom);
+    PaintRow(p, columns, top, row, d.bottom);
     if (rowCursor && fixEqual && row == w.m_curRow) {
       Invert(p, QRect(d.left + 1, top, d.right - d.left - 1, std::min(rowHeight, d.bottom - top)));
     }
@@ -498,7 +498,7 @@ void CGridWidget::PaintGrid(QPainter& p, const QRect& clip) {
   p.restore();
 }
 
-void CGridWidget::PaintBands(QPainter& p) {
+void CGridWidget::PaintBands(QPainter& p, const std::vector<CTblView::ShownColumn>& columns) {
   CTblView& v = *view_;
   CTblWnd& w = window_;
   const plat::Rect& d = v.m_data;
@@ -506,7 +506,7 @@ void CGridWidget::PaintBands(QPainter& p) {
   const QColor text = Colour(v.m_btnText);
   p.save();
   p.setPen(text);
-  for (const CTblView::ShownColumn& col : v.ShownColumns()) {
+  for (const CTblView::ShownColumn& col : columns) {
     if (col.left >= d.right) break;
     const CColumn& column = w.m_columns[static_cast<std::size_t>(col.column)];
     const int band = column.m_bandWidth > 0 && column.m_bandWidth < col.right - col.left
@@ -527,7 +527,8 @@ void CGridWidget::PaintBands(QPainter& p) {
   p.restore();
 }
 
-void CGridWidget::PaintRow(QPainter& p, int top, int row, int bottom) {
+void CGridWidget::PaintRow(QPainter& p, const std::vector<CTblView::ShownColumn>& columns, int top,
+                           int row, int bottom) {
   CTblView& v = *view_;
   CTblWnd& w = window_;
   const CRowSlot* slot = v.m_cache.Slot(row);
@@ -548,7 +549,7 @@ void CGridWidget::PaintRow(QPainter& p, int top, int row, int bottom) {
   if (w.m_showDeleted && slot->m_deleted) colour = Colour(w.m_txtDelColor);
   if (rowCursor && row == w.m_curRow && !fixEqual) colour = Colour(w.m_txtFixColor);
   p.setPen(colour);
-  for (const CTblView::ShownColumn& col : v.ShownColumns()) {
+  for (const CTblView::ShownColumn& col : columns) {
     if (col.left >= v.m_data.right) break;
     const CColumn& column = w.m_columns[static_cast<std::size_t>(col.column)];
     const int band = column.m_bandWidth > 0 && column.m_bandWidth < col.right - col.left

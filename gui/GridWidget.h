@@ -81,8 +81,9 @@ class CGridWidget : public QAbstractScrollArea, public ITblViewWidget, public IV
 
  private:
   void OnBarAction(bool vertical, int action);
-  void PaintRow(QPainter& p, int top, int row, int bottom);
-  void PaintBands(QPainter& p);
+  void PaintRow(QPainter& p, const std::vector<CTblView::ShownColumn>& columns, int top, int row,
+                int bottom);
+  void PaintBands(QPainter& p, const std::vector<CTblView::ShownColumn>& columns);
 
   CQtFontMetrics metrics_;  // what the view measures with is what paints
   std::unique_ptr<CTblView> view_;

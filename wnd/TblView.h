@@ -74,7 +74,13 @@ struct ITblViewWidget {
 
 class CRowSlot {
  public:
+  CRowSlot() = default;
   virtual ~CRowSlot() = default;
+  // Scrolling moves slots with their texts: moves, never copies.
+  CRowSlot(CRowSlot&&) noexcept = default;
+  CRowSlot& operator=(CRowSlot&&) noexcept = default;
+  CRowSlot(const CRowSlot&) = default;
+  CRowSlot& operator=(const CRowSlot&) = default;
   bool m_valid = false;
   bool m_deleted = false;
   std::vector<std::string> m_texts;
