@@ -8,6 +8,7 @@
 #include "app/Period.h"
 #include "app/RegKeys.h"
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "core/Messages.h"
@@ -158,13 +159,21 @@ bool CSystemApp::Relogin(bool noLogin) {
   auto* handler = firms ? dynamic_cast<CFirmRegHandler*>(firms->m_pHandler) : nullptr;
   if (!handler || !handler->SelectFirm()) return false;
   LoadVariables(false);
+  // A variables base may hold User_Code: the handler's user stands.
+  if (CUserHandler* users = CUserHandler::Get()) users->MirrorUser();
   return noLogin || Login(0);
 }
 
-// Until the users base has a handler nobody logs in, and windows open with
-// full access.
-bool CSystemApp::Login(int) { return true; }
-bool CSystemApp::Logout() { return true; }
+// Without a users base nobody logs in, and windows open with full access.
+bool CSystemApp::Login(int window) {
+  CUserHandler* users = CUserHandler::Get();
+  return !users || users->Login(window);
+}
+
+bool CSystemApp::Logout() {
+  CUserHandler* users = CUserHandler::Get();
+  return !users || users->Logout();
+}
 bool CSystemApp::TestRebuildBases(bool, bool) { return true; }
 void CSystemApp::ReindexOpenBases() {}
 
