@@ -1,7 +1,9 @@
 // The windows that the default data set describes read back through the
 // registers, with the handlers the register of bases attaches.
 #include "app/SystemApp.h"
+#include "core/Evaluator.h"
 #include "db/TableUseScope.h"
+#include "wnd/TblWnd.h"
 #include "tests/wnd/wnd_fixture.h"
 
 using namespace wndtest;
@@ -52,5 +54,36 @@ TEST_F(DefaultWindowsTest, TheServiceWindowsReadWithTheirColumns) {
   EXPECT_EQ(input.m_columns[0].m_sourceKind, kSourceEmpty);
   EXPECT_EQ(input.m_columns[1].m_sourceKind, kSourceElement);
   EXPECT_EQ(input.m_columns[1].m_sourceIndex, 0);
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(DefaultWindowsTest, ThePanelAndTheUsersWindowReadWithTheirColumns) {
+  CTableUseScope scope;
+  scope.Add(6, 1);
+  scope.Add(7, 1);
+  ASSERT_TRUE(scope.Open(false));
+
+  // The panel: value rows, the entry's name shown and three columns read by
+  // index but not shown.
+  CTblWnd panel(1, 3);
+  ASSERT_TRUE(WndReg().ReadWindowLayout(&panel));
+  EXPECT_EQ(panel.m_kind, 3);
+  EXPECT_EQ(panel.m_pTable, GetTable(11));
+  ASSERT_EQ(panel.m_columns.size(), 5u);
+  EXPECT_EQ(panel.m_columns[0].m_sourceKind, kSourceEmpty);
+  for (int i = 1; i <= 4; ++i) {
+    const CColumn& c = panel.m_columns[static_cast<std::size_t>(i)];
+    EXPECT_EQ(c.m_sourceKind, kSourceElement) << i;
+    EXPECT_EQ(c.m_sourceIndex, i - 1) << i;
+    EXPECT_EQ(c.m_included, i == 1) << i;
+  }
+
+  CTblWnd users(14);
+  ASSERT_TRUE(WndReg().ReadWindowLayout(&users));
+  EXPECT_EQ(users.m_pTable, GetTable(8));
+  ASSERT_EQ(users.m_columns.size(), 2u);
+  EXPECT_EQ(users.m_columns[0].m_name, "R_CODE");
+  EXPECT_EQ(users.m_columns[1].m_name, "UNAME");
+  EXPECT_TRUE(EvalHasCode(users.m_resetCode));
   EXPECT_TRUE(ui_->messages.empty());
 }
