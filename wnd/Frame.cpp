@@ -97,7 +97,7 @@ void CFrame::OnUpdateMenuCommand(CCmdUi& ui) {
   CMenuCmd* entry = g_pSystemApp ? g_pSystemApp->FindCommand(ui.id) : nullptr;
   // Without an item or an entry the item keeps its state.
   if (!ui.hasItem || !entry || !window) return;
-  if (SysVarText(SysVar::User_Code).empty() ||
+  if (g_pSystemApp->CurrentUserCode().empty() ||
       (ui.id == kCmdExclusive && g_pSystemApp->m_modalDepth > 0)) {
     entry->m_enabled = 0;
     ui.enabled = false;

@@ -16,6 +16,7 @@
 //   client and hands the frame's commands and its closing to the window.
 // - The view behaviour is made once and deleted with the object.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,8 @@ class CWndBase {
   bool Show(bool fit, bool restyle);
   bool OpenLinked();
   bool RunModal();
+  // Forgets the actions waiting for their post step (a new frame).
+  void ClearPendingActions();
   void ScaleToScreen();
   bool HasStatusBlock() const;
   void ApplyMenuStates(bool bind);
@@ -200,7 +203,8 @@ class CWndBase {
   int m_lastMenuCmd = 0;
   int m_statusMode = 0;
   int m_savedStatusMode = 0;
-  int m_pendingAction = 0;
+  // The actions waiting for their post step, the next one first.
+  std::deque<int> m_pendingActions;
   std::vector<CMenuPos> m_menuStates;
   plat::Rect m_rect;
 
@@ -267,7 +271,8 @@ class CWndBase {
   bool m_helpTopic = false;    // W_HELP
   bool m_system = false;       // W_SYS
   bool m_statusUpdate = true;
-  bool m_deferredAction = false;
+  bool m_deferredAction = false;  // an action waits for its post step
+  bool m_runningPosted = false;   // the post step's action runs: no deferral
   bool m_openingOther = false;
 
   plat::FrameHandle m_frame = 0;        // 0 while no frame shows the window
@@ -293,6 +298,16 @@ class CWndBase {
   bool RunWithWindow(CCodeArray& code, CValue* result);
 
  private:
+  // Step 4 of DoAction; false when the action ends there.
+  bool RunAction(int action, bool& repaint);
+  // Action 1: into the inner window, or the open child brought forward.
+  void GoInAction();
+  // Action 16: the chain of windows closes back to the chooser or window 1.
+  void CloseChain();
+  // With a child open: message 759 and the child comes forward; true then.
+  bool RefuseWithChild();
+  // With W_ASIZE the frame fits the window.
+  void FitFrame();
   // Shows message 580 and gives false when W_BASES names a base the registry lacks.
   bool BasesKnown() const;
   // Gives back everything an opening took: the steps of Close after the

@@ -38,7 +38,7 @@ bool CWndBase::Show(bool fit, bool restyle) {
     if (!frame) return false;
     m_pFrame = frame;
     m_frame = frame->m_handle;
-    m_deferredAction = false;
+    ClearPendingActions();
     ApplyMenuStates(true);
     if (View()) View()->OnFrameCreated();
     first = true;

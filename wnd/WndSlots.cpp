@@ -65,9 +65,7 @@ void CWndBase::PasteText(const std::string&) {}
 void CWndBase::MenuCommand(int, bool) {}
 void CWndBase::AfterMenuCommand(CMenuCmd*, bool) {}
 void CWndBase::EditValue(bool) {}
-bool CWndBase::Substitute(bool) { return false; }
 bool CWndBase::AddRows(int, bool, bool, bool) { return false; }
-void CWndBase::RunPostBlock(int) {}
 void CWndBase::DoCommand(int) {}
 int CWndBase::ForEachSelectedCall(CHandlerFunc, long, long, void*) { return 0; }
 int CWndBase::ForEachRowCall(CHandlerFunc, long, long, void*) { return 0; }

@@ -2,6 +2,7 @@
 // program folder laid out from the delivered data set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/ProgramFolder.h"
 #include "app/RegKeys.h"
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
 #include "core/Evaluator.h"
 #include "core/Messages.h"
 #include "core/SysVars.h"
@@ -20,6 +22,7 @@
 #include "platform/Path.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/Ui.h"
 #include "wnd/TblWnd.h"
 #include "dataset_fixture.h"
 
@@ -225,7 +228,10 @@ TEST_F(StartTest, ACleanExitLeavesNoBaseMarkedOpen) {
   left.m_entries.front().m_taken = false;  // given back without closing it
   left.m_active = false;
   ASSERT_TRUE(g_pBsReg);
-  EXPECT_EQ(g_pBsReg->OpenBases().size(), 2u);
+  // With the panel's base 11, which window 1 holds.
+  std::vector<int> open = g_pBsReg->OpenBases();
+  std::sort(open.begin(), open.end());
+  EXPECT_EQ(open, (std::vector<int>{9, 11, 12}));
   ASSERT_TRUE(app_.SaveAllModified());
   app_.ExitInstance();
   CBsReg again;
@@ -354,4 +360,45 @@ TEST_F(StartTest, AQuitInANestedModalLoopEndsTheLoopAroundIt) {
   EXPECT_FALSE(innerResult);
   EXPECT_TRUE(g_AppQuitting);
   g_AppQuitting = false;
+}
+
+TEST_F(StartTest, TheStartAsksWhoLogsInThroughTheUsersWindow) {
+  SetMode(CSystemApp::kNormalStart);
+  // Ctrl+Enter in the users window as it runs for the choice.
+  int offered = 0;
+  host_->modalSteps.push_back([&] {
+    CWndBase* users = app_.GetWindow(14);
+    ASSERT_NE(users, nullptr);
+    offered = users->m_open && users->m_forChoice ? users->m_number : 0;
+    host_->PostCommand(users->m_frame, users->KeyToCommand(plat::kVkReturn, true, false));
+  });
+  ASSERT_TRUE(app_.InitInstance());
+  EXPECT_EQ(offered, 14);
+  CUserHandler* users = CUserHandler::Get();
+  ASSERT_NE(users, nullptr);
+  EXPECT_EQ(users->UserCode(), "00");
+  EXPECT_EQ(SysVarText(SysVar::User_Code), "00");
+  EXPECT_FALSE(app_.GetWindow(14)->m_open);
+  EXPECT_TRUE(app_.GetWindow(1)->m_open);
+  const auto exits = std::count(host_->calls.begin(), host_->calls.end(), "main post 57665");
+  EXPECT_EQ(exits, 0);
+  {
+    CTableUseScope scope(8, 1);
+    ASSERT_TRUE(scope.Open(false));
+    ASSERT_TRUE(GetTable(8)->Seek("00", true, tbl::kSeekExact));
+    EXPECT_EQ(GetTable(8)->GetFieldRawByName("INUSE"), "T");
+  }
+  // The exit logs the user out again.
+  ASSERT_TRUE(app_.SaveAllModified());
+  EXPECT_FALSE(users->LoggedIn());
+}
+
+TEST_F(StartTest, ACancelledUserChoiceAtTheStartEndsTheProgram) {
+  SetMode(CSystemApp::kNormalStart);
+  // No step: the users window is closed as Esc would.
+  ASSERT_TRUE(app_.InitInstance());
+  ASSERT_NE(CUserHandler::Get(), nullptr);
+  EXPECT_FALSE(CUserHandler::Get()->LoggedIn());
+  EXPECT_NE(std::find(host_->calls.begin(), host_->calls.end(), "main post 57665"),
+            host_->calls.end());
 }

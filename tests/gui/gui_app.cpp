@@ -1,7 +1,13 @@
 #include "gui_app.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "app/SystemApp.h"
+#include "platform/FrameHost.h"
+#include "platform/Ui.h"
+#include "wnd/WndBase.h"
 
 namespace guitest {
 namespace {
@@ -30,6 +36,19 @@ QApplication& App() {
     g_app = new QApplication(g_argc, g_argv);
   }
   return *g_app;
+}
+
+void AnswerUserChoice(QObject* context) {
+  auto* watch = new QTimer(context);
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch] {
+    CWndBase* users = g_pSystemApp ? g_pSystemApp->GetWindow(14) : nullptr;
+    if (!users || !users->m_open || !users->m_modalRun || !users->m_forChoice || !users->m_frame)
+      return;
+    watch->stop();
+    plat::FrameHost().PostCommand(users->m_frame, users->KeyToCommand(plat::kVkReturn, true, false));
+  });
+  watch->start();
 }
 
 }  // namespace guitest

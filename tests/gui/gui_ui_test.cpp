@@ -26,6 +26,7 @@
 #include "gui/QtUi.h"
 #include "gui/Shell.h"
 #include "gui_app.h"
+#include "app/UserHandler.h"
 #include "core/Units.h"
 #include "platform/Literal.h"
 #include "platform/Path.h"
@@ -332,8 +333,13 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
   options.programFolder = dir.path() + QStringLiteral("/home");
   options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
   bool started = false;
+  QObject watch;
+  guitest::AnswerUserChoice(&watch);
   options.onStarted = [&](gui::CMFrame& frame) {
     started = true;
+    // The administrator chose himself; the empty password asked nothing.
+    ASSERT_NE(CUserHandler::Get(), nullptr);
+    EXPECT_EQ(CUserHandler::Get()->UserCode(), "00");
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tesk System+"));
     EXPECT_NE(dynamic_cast<gui::CQtUi*>(&plat::Ui()), nullptr);

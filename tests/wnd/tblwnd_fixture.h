@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "tests/db/db_fixture.h"
 #include "wnd/TblWnd.h"
+#include "wnd/Frame.h"
 #include "wnd/ViewHandler.h"
 
 namespace wndtest {
@@ -97,6 +98,18 @@ class TblWndTest : public dbtest::DbTest {
     return w.m_columns.back();
   }
   CountingView& Behaviour() { return *static_cast<CountingView*>(window_->View()); }
+  // Gives w a frame of the headless host, as showing it would.
+  void GiveFrame(CWndBase& w) {
+    frame_ = std::make_unique<CFrame>(&w);
+    w.m_pFrame = frame_.get();
+    w.m_frame = host_->CreateFrame(*frame_, w.m_number, w.m_kind, {0, 0, 400, 300}, {});
+    frame_->m_handle = w.m_frame;
+  }
+  // An action as a key gives it: through the post step, delivered.
+  void Act(CWndBase& w, int action) {
+    w.DoAction(action);
+    host_->DeliverPosted();
+  }
 
   // The CODE of every row, in row order (via the base).
   Strings RowCodes() {
@@ -129,6 +142,7 @@ class TblWndTest : public dbtest::DbTest {
   plat::ScopedHeadlessFrameHost host_;
   plat::HeadlessGridView view_;
   CSystemApp app_;
+  std::unique_ptr<CFrame> frame_;
   std::unique_ptr<CTblWnd> window_;
 };
 

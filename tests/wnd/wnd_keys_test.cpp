@@ -68,12 +68,12 @@ TEST_F(TblWndTest, MovingActionsMoveTheCurrentCellAndRefreshOnlyWhenItMoved) {
   MakeBase(kRows);
   CTblWnd& w = MakeWindow();
   ASSERT_TRUE(w.Reload(nullptr, false, false));
-  w.m_frame = 1;
+  GiveFrame(w);
   for (const Case& c : cases) {
     w.SetCurrentRow(c.startRow);
     w.m_curCol = c.startCol;
     view_.ClearRecords();
-    w.DoAction(c.action);
+    Act(w, c.action);
     EXPECT_EQ(w.m_curRow, c.row) << c.action;
     EXPECT_EQ(w.m_curCol, c.col) << c.action;
     EXPECT_EQ(w.m_prevRow, w.m_curRow) << c.action;
@@ -90,16 +90,16 @@ TEST_F(TblWndTest, EditActionsOpenTheEditorUnlessAChildIsOpen) {
   MakeBase(kRows);
   CTblWnd& w = MakeWindow();
   ASSERT_TRUE(w.Reload(nullptr, false, false));
-  w.m_frame = 1;
+  GiveFrame(w);
   w.m_curCol = 0;
   view_.ClearRecords();
-  w.DoAction(17);
+  Act(w, 17);
   EXPECT_TRUE(view_.Called("edit-field"));
   CWndBase child(60, 2);
   w.m_pChild = &child;
   view_.ClearRecords();
-  w.DoAction(17);
-  w.DoAction(20);
+  Act(w, 17);
+  Act(w, 20);
   EXPECT_FALSE(view_.Called("edit-field"));
   w.m_pChild = nullptr;
 }
