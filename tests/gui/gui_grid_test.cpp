@@ -68,6 +68,9 @@ class GridWidgetTest : public wndtest::TblWndTest {
               {"003", "75.25", std::string("Сидоров"_w)},
               {"004", "1000.00", std::string("Ёлкина"_w)}});
     CTblWnd& w = MakeWindow(false);
+    // Without a behaviour the keys' actions run at once, with no post step
+    // waiting in the headless host.
+    w.m_pViewHandler.reset();
     const char* headings[] = {"Код", "Сумма", "Наименование"};
     const int widths[] = {44, 100, 150};
     for (std::size_t i = 0; i < w.m_columns.size(); ++i) {
