@@ -1,8 +1,13 @@
 #include "tableengine/Dbf.h"
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
 #include <cstring>
 #include <ctime>
 
@@ -51,6 +56,52 @@ void TodayYmd(unsigned char* p) {
   std::memcpy(p, ymd, 3);
 }
 
+// A page of a mapping that cannot be read (an I/O error, or a file cut
+// short behind our back) raises SIGBUS. A copy from a mapping catches it
+// and gives false, so the caller reads the file and reports what it finds.
+thread_local sigjmp_buf* t_copyJump = nullptr;
+struct sigaction g_prevBus;
+
+void OnBus(int sig, siginfo_t* info, void* ctx) {
+  if (sigjmp_buf* j = t_copyJump) {
+    t_copyJump = nullptr;
+    siglongjmp(*j, 1);
+  }
+  // Not ours: the disposition that was there before.
+  if ((g_prevBus.sa_flags & SA_SIGINFO) && g_prevBus.sa_sigaction) {
+    g_prevBus.sa_sigaction(sig, info, ctx);
+  } else if (g_prevBus.sa_handler != SIG_DFL && g_prevBus.sa_handler != SIG_IGN) {
+    g_prevBus.sa_handler(sig);
+  } else {
+    ::signal(SIGBUS, SIG_DFL);  // the faulting access repeats and ends the program
+  }
+}
+
+bool InstallBusHandler() {
+  static const bool ok = [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = &OnBus;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    return ::sigaction(SIGBUS, &sa, &g_prevBus) == 0;
+  }();
+  return ok;
+}
+
+bool CopyMapped(char* to, const char* from, std::size_t n) {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  t_copyJump = &jump;
+  // The handler reads the pointer: the stores must stay around the copy.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_copyJump = nullptr;
+  return true;
+}
+
+constexpr std::size_t kMapSlack = 64u << 20;  // room to grow before a new mapping
+
 bool Damaged(const std::string& name, std::string_view why) {
   std::string text("Таблица повреждена: "_w);
   text += why;
@@ -65,10 +116,46 @@ void DbfFile::CloseFile() {
   if (fd_ >= 0) {
     WritePending();
     FlushBeforeClose(fd_);
+    Unmap();
     ::close(fd_);
   }
   fd_ = -1;
+  mapFailed_ = false;
   chunks_.clear();
+}
+
+void DbfFile::Unmap() {
+  if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  fileKnown_ = 0;
+}
+
+bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
+  if (mapFailed_ || cache_ || fd_ < 0) return false;
+  const std::uint64_t end = off + n;
+  if (end > fileKnown_) {
+    // Only bytes the file holds: past its end a read is refused as before.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    fileKnown_ = static_cast<std::uint64_t>(st.st_size);
+    if (end > fileKnown_) return false;
+  }
+  if (end > mapLen_) {
+    // The file has grown past the mapping (or there is none yet): a wider
+    // one, with room for the appends to come.
+    if (end > (std::uint64_t{1} << 40) || !InstallBusHandler()) return false;
+    Unmap();
+    const std::size_t len = static_cast<std::size_t>(end) + kMapSlack;
+    void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) {
+      mapFailed_ = true;  // this file is read by calls from now on
+      return false;
+    }
+    map_ = static_cast<const char*>(p);
+    mapLen_ = len;
+  }
+  return CopyMapped(buf, map_ + off, n);
 }
 
 bool DbfFile::ValidField(const NewField& f) {
@@ -180,9 +267,11 @@ void DbfFile::SetReadCache(bool on) {
   if (!on) WritePending();
   cache_ = on;
   chunks_.clear();
+  if (on) Unmap();
 }
 
 bool DbfFile::ReadDirect(std::uint64_t off, char* buf, std::size_t n) {
+  if (ReadMapped(off, buf, n)) return true;
   std::size_t got = 0;
   while (got < n) {
     ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(off + got));
@@ -261,9 +350,11 @@ bool DbfFile::WriteAt(std::uint64_t off, const char* buf, std::size_t n) {
 
 bool DbfFile::RefreshCount() {
   unsigned char c[4];
-  ssize_t r = ::pread(fd_, c, 4, 4);
-  if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
-  if (r < 4) return Damaged(name_, "короткий заголовок"_w);
+  if (!ReadMapped(4, reinterpret_cast<char*>(c), 4)) {
+    ssize_t r = ::pread(fd_, c, 4, 4);
+    if (r < 0) return FailIo("Ошибка чтения"_w, name_, errno);
+    if (r < 4) return Damaged(name_, "короткий заголовок"_w);
+  }
   std::uint32_t n = Get32(c);
   if (n > kMaxRecords) return Damaged(name_, "неверное число записей"_w);
   count_ = n;
@@ -348,6 +439,7 @@ bool DbfFile::WritePending() {
 }
 
 bool DbfFile::Truncate(std::uint32_t count) {
+  Unmap();
   pendFirst_ = 0;
   pending_.clear();
   if (!WriteCount(count)) return false;

@@ -1,7 +1,9 @@
 #pragma once
 // One DBF file: the classic xBase header, field descriptors and fixed-length
 // records. Shared use: every write goes to the kernel at once (pwrite) and
-// reads come fresh from the file. Exclusive use (the read cache allowed):
+// reads come fresh from the file: from a read-only shared mapping of it,
+// which shows the kernel's pages as they are at the moment of the read, just
+// as a read call would, without the call. Exclusive use (the read cache allowed):
 // reads are cached, and appended records are held in a bounded buffer,
 // written with the header's count when it fills, at Flush/FlushSoon and
 // WritePending, and before a direct read of the file.
@@ -75,6 +77,10 @@ class DbfFile {
  private:
   bool ReadAt(std::uint64_t off, char* buf, std::size_t n);
   bool ReadDirect(std::uint64_t off, char* buf, std::size_t n);
+  // The bytes from the mapping (made or widened as needed); false when it
+  // cannot serve them, and the caller reads the file.
+  bool ReadMapped(std::uint64_t off, char* buf, std::size_t n);
+  void Unmap();
   bool WriteAt(std::uint64_t off, const char* buf, std::size_t n);
   void PatchCache(std::uint64_t off, const char* buf, std::size_t n);
   bool Held(std::uint32_t recno) const { return pendFirst_ != 0 && recno >= pendFirst_ && recno <= count_; }
@@ -97,6 +103,12 @@ class DbfFile {
   std::vector<char> appendBuf_;
   std::vector<char> pending_;     // records pendFirst_..count_, not yet written
   std::uint32_t pendFirst_ = 0;   // 0: none held
+  // The read-only mapping of shared use. It may reach beyond the file's end
+  // (pages there are never read as long as the file does not reach them).
+  const char* map_ = nullptr;
+  std::size_t mapLen_ = 0;
+  std::uint64_t fileKnown_ = 0;  // bytes the file was last seen to hold
+  bool mapFailed_ = false;
 };
 
 }  // namespace tbl
