@@ -227,6 +227,7 @@ class CEvaluator {
   void EmptyFailed(CCodeArray& code);
   static void Materialize(CValue& slot);
   bool JumpTest(int opcode);
+  bool LoadVariable(const CCodeItem* it);
 
   // ---- symbol table ---------------------------------------------------------------
   struct NoCaseHash {

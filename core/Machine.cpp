@@ -179,7 +179,14 @@ bool CEvaluator::Run(CCodeArray& code) {
             rc = OpPushValue(it->opcode);
           }
           break;
-        case kOpPushRef: rc = OpPushRef(it->opcode); break;
+        case kOpPushRef:
+          if (LoadVariable(it)) {
+            ++it;
+            rc = 0;
+          } else {
+            rc = OpPushRef(it->opcode);
+          }
+          break;
         case kOpLoadRef: rc = OpLoadRef(it->opcode); break;
         case kOpOperator: rc = OpOperator(it->opcode); break;
         case kOpLoadField: rc = OpLoadField(it->opcode); break;
@@ -305,6 +312,28 @@ int CEvaluator::OpPushRef(int opcode) {
 }
 
 int CEvaluator::OpPushRefByRef(int opcode) { return OpPushRef(opcode); }
+
+// A variable pushed only to be loaded at once (the item after it): its value
+// goes straight onto the stack, as the two items would leave it.
+bool CEvaluator::LoadVariable(const CCodeItem* it) {
+  if (it->opcode != 0 || it->handler != &CEvaluator::OpPushRef || it[1].dispatch != kOpLoadRef ||
+      it[1].opcode != 0)
+    return false;
+  const int index = it->operand.GetInt();
+  if (index < 0 || index > m_lastSymbol) return false;
+  CSymbol& symbol = m_symbols[static_cast<std::size_t>(index)];
+  if (symbol.kind != SYM_VARIABLE) return false;
+  CValue& referred = symbol.value;
+  CValue& top = PushRaw();
+  if (referred.Type() == VT_REF || referred.Deref().Type() == VT_ARRAY ||
+      (referred.IsText() && OnlyRead(it + 1))) {
+    top.Clear();
+    top.SetRef(referred);
+  } else {
+    CopyInto(top, referred);
+  }
+  return true;
+}
 
 int CEvaluator::OpDup(int opcode) {
   const int n = opcode == 1 ? 2 : 1;
