@@ -9,6 +9,7 @@
 #include "core/Value.h"
 #include "db/DbCommon.h"
 #include "platform/CodePage.h"
+#include "platform/FileLock.h"
 #include "platform/Path.h"
 #include "platform/StringTable.h"
 
@@ -148,6 +149,11 @@ bool CreateTable(std::string_view path, const CValue* structure, bool askOverwri
   if (s.Type() != VT_ARRAY || s.ArrayCount() == 0) return false;
   const std::string file = ReplaceFileName(path, "DBF");
   if (FileExists(file)) {
+    // A file in use is never deleted under its users.
+    if (plat::IsFileInUse(plat::DiskPath(file))) {
+      ShowMessage(plat::LoadTemplate(kMsgFileInUse, {file}));
+      return false;
+    }
     if (askOverwrite &&
         !AskYesNo(plat::LoadTemplate(kMsgOverwrite, {file}), 0, true))
       return false;

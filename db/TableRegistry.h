@@ -24,6 +24,8 @@ inline constexpr int kMsgBusy = 537;           // "Файл %s ... занят в
 inline constexpr int kMsgNotLogical = 540;     // "Должно быть логическое выражение!"
 inline constexpr int kMsgNotFound = 541;       // "Файл не найден!\n%s"
 inline constexpr int kMsgOverwrite = 542;      // "Файл\n %s \nСуществует. Переписать?"
+// "Файл %s открыт (здесь или на другой станции) и не может быть заменён"
+inline constexpr int kMsgFileInUse = 1752;
 inline constexpr int kMsgNumberTooWide = 546;  // "Число не помещается в поле %s"
 inline constexpr int kMsgMemoEndMark = 1850;   // "Текст примечания не может содержать ..."
 

@@ -129,14 +129,23 @@ bool CTreeSource::WalkUp(std::string_view key, int order, CValue* a1, CValue* a2
   // The climb ends at the top (a blank parent key) and never goes round a
   // cycle in the data.
   std::vector<std::string> seen;
-  bool found = t.Seek(key);
+  // Only the node of the key itself: padded to the node's width, so that a
+  // missing "01" never lands on "0101" by its prefix.
+  const int width = m_pTable->FieldLen(m_nodeField);
+  auto seekNode = [&](std::string_view k) {
+    const std::string wanted = TrimmedRight(k);
+    std::string padded = wanted;
+    if (static_cast<int>(padded.size()) < width) padded.resize(static_cast<std::size_t>(width), ' ');
+    return t.Seek(padded) && TrimmedRight(GetNodeKey()) == wanted;
+  };
+  bool found = seekNode(key);
   const bool first = found;
   while (found && VisitAncestor(a1, a2, a3)) {
     seen.push_back(TrimmedRight(GetNodeKey()));
     const std::string parent = GetParentKey();
     const std::string trimmed = TrimmedRight(parent);
     if (trimmed.empty() || std::find(seen.begin(), seen.end(), trimmed) != seen.end()) break;
-    found = t.Seek(parent);
+    found = seekNode(parent);
   }
   m_climbing = false;
   t.SetOrder(savedOrder);

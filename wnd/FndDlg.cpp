@@ -84,7 +84,7 @@ void CFndDlg::End() {
 }
 
 bool CFndDlg::SearchForward(const plat::FindDialogState& state) {
-  return Window()->FindValue(state.findText, true, !state.matchCase, m_searchPos);
+  return Window()->FindValue(state.findText, true, !state.matchCase, &m_searchPos);
 }
 
 void CFndDlg::FindNext(const plat::FindDialogState& state) {
@@ -96,7 +96,7 @@ void CFndDlg::FindNext(const plat::FindDialogState& state) {
     else window->MoveUp();
   }
   m_searchPos = 0;
-  if (window->FindValue(state.findText, state.down, !state.matchCase, m_searchPos)) {
+  if (window->FindValue(state.findText, state.down, !state.matchCase, &m_searchPos)) {
     m_restart = false;
     m_found = true;
     return;
@@ -111,7 +111,7 @@ void CFndDlg::Replace(const plat::FindDialogState& state) {
     return;
   }
   CWndBase* window = Window();
-  if (!window->ReplaceValue(state.findText, state.replaceText, !state.matchCase, m_searchPos))
+  if (!window->ReplaceValue(state.findText, state.replaceText, !state.matchCase, &m_searchPos))
     return;
   m_searchPos = -1;
   m_found = SearchForward(state);
@@ -136,7 +136,7 @@ void CFndDlg::ReplaceAll(const plat::FindDialogState& state) {
       const int record = window->GetRowRecNo(window->m_curRow);
       if (!replaced.insert(record).second) break;
     }
-    if (!window->ReplaceValue(state.findText, state.replaceText, !state.matchCase, m_searchPos))
+    if (!window->ReplaceValue(state.findText, state.replaceText, !state.matchCase, &m_searchPos))
       break;
     ++count;
     last = {window->m_curRow, window->m_curCol};

@@ -29,8 +29,10 @@
 #include "platform/GridView.h"
 #include "platform/Rect.h"
 #include "wnd/Column.h"
+#include "wnd/PrintParams.h"
 #include "wnd/RowEntry.h"
 #include "wnd/WndBase.h"
+#include "wnd/WndState.h"
 
 class CTblWnd : public CWndBase {
  public:
@@ -81,6 +83,22 @@ class CTblWnd : public CWndBase {
   bool DeleteCurrentRow(int* row, int* count) override;
   int GetRowCount() override { return static_cast<int>(m_rows.size()); }
   void GetRowValues(CValue& out) override;
+  bool GoIn() override;
+  bool GoOut() override;
+  bool GetCaption(std::string& out, int flag) override;
+  bool Build(bool start) override;
+  int SaveLevel(int n) override;
+  void RestoreLevel(int n) override;
+  void ClearLevels() override;
+  int GetLevelCount() override { return static_cast<int>(m_savedStates.size()); }
+  bool FindValue(const std::string& text, bool forward, bool ignoreCase, int* position) override;
+  bool ReplaceValue(const std::string& find, const std::string& replace, bool ignoreCase,
+                    int* position) override;
+  bool EditColumns() override;
+  void RenumberRows() override;
+  void DrawGrid(plat::ISurface& dc, const plat::Rect& area, const CPrintParams& p,
+                bool skipOnly) override;
+  short SetPrintScale(double factor) override;
 
   // ---- rows (TblWndRows.cpp) -----------------------------------------------
   // n is -1, 0 or +1: moves the base inside the key scope and the window
@@ -157,7 +175,72 @@ class CTblWnd : public CWndBase {
   // the text is as long as the key.
   bool TypeSearch(char ch);
 
+  // ---- tree levels (TblWndLevels.cpp) ----------------------------------------
+  // A tree window goes into the current node (its children become the
+  // rows) and back out to the parent level, which comes back with its row,
+  // column and top row. Each level entered is one entry of the level path:
+  // [parent's scope key, parent's row, column, node caption, top row, keep top].
+  bool EnterChildLevel();
+  bool LeaveChildLevel();
+  // "1.2.3": the parent rows of the path levels from fromDepth on, then row
+  // (the current row when negative), each counted from 1.
+  void GetRowNumberText(std::string& out, int row, int fromDepth);
+  // The level stack of a walk: the rows, sums, scope key, path and row.
+  void PushLevel();
+  void PopLevel();
+
+  // ---- print walks (TblWndWalk.cpp) ----------------------------------------
+  // Build(true) starts a walk over the rows (the selected rows only, when
+  // there is a selection), down the tree levels when Is_Tree asks, through
+  // the inner window's rows of each row when Print_Nxt asks, and through
+  // the additional window's rows; Build(false) steps. Both are true while
+  // the walk stands on a row. In_Nxt and In_Dop mirror where it stands.
+  // The steps return true when the master window is to advance.
+  bool WalkStepAdditional();
+  bool WalkStepInner();
+  bool NextTreeRow();
+  // A simple walk over the selected rows, or over all rows.
+  void FirstIterRow();
+  bool NextIterRow();
+  // The walk's position; a saved state never changes the walk.
+  void SaveState(CWndState& out);
+  void RestoreState(const CWndState& in);
+  // The cell of the window the walk stands in; "" at its end.
+  void GetCellText(std::string& out, int column, bool step, bool visibleOrdinal);
+  // Returns the column index used.
+  int GetCellValue(CValue& out, int column, bool visibleOrdinal);
+
+  // ---- search, filter, columns, order (TblWndFind.cpp, TblWndFilter.cpp,
+  // TblWndOrder.cpp) ---------------------------------------------------------
+  // Sets the base's filter to text; null asks the user (the last text of
+  // the run offered), "" removes it. In a view-only window the filter runs
+  // in the built-ins' restricted mode.
+  void AskFilter(const char* text);
+  // Fixes the columns up to the count-th shown one after column 0; a
+  // negative count asks the user.
+  void AskFixedColumns(int count);
+
+  // ---- export and printing (TblWndExport.cpp, TblWndPrint.cpp) ---------------
+  // Writes the walk's rows into a new DBF file the user names.
+  bool ExportDbf();
+  // The width of the shown columns (column 0 only with a display block).
+  int GetTableWidth();
+  // Draws one line of the grid: kind 0 a row of the walk, 1 the header,
+  // 2 the footer.
+  void DrawGridLine(plat::ISurface& dc, int kind, const plat::Rect& line, const CPrintParams& p);
+
   // ---- data ----------------------------------------------------------------
+  std::vector<CValue> m_levelPath;
+  std::vector<CLevelState> m_levels;
+  std::vector<CWndState> m_savedStates;
+  std::vector<int> m_selectedRows;  // of the walk, in row order
+  int m_tableWidth = 0;
+  std::int16_t m_printRowHeight = 0;
+  std::int16_t m_printHeadHeight = 0;
+  std::int16_t m_printFootHeight = 0;
+  bool m_treeWalk = false;
+  bool m_printInner = false;
+  bool m_addActive = false;
   // Element i is the row with record number i, itself an array of column
   // values.
   CValue m_values;
@@ -233,5 +316,11 @@ class CTblWnd : public CWndBase {
   void RemoveRowEntry(int row);
   void UndoNewRow(bool appended, bool rowAdded, long record, int element, int oldRow);
   bool RunWindowBlock(CCodeArray& code, CValue* a2);
+  // The walk's parts.
+  bool StartWalk();
+  void AdvanceWalk();
+  void TakeLevel(const CLevelState& level);
+  CLevelState CurrentLevel() const;
+  void CloseWalkWindow(CTblWnd*& window, bool& inside);
   bool m_adding = false;
 };

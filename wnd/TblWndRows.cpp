@@ -76,8 +76,12 @@ void CTblWnd::SetTable(CDbTable* base) {
 bool CTblWnd::Prepare(int mode) {
   if (!CWndBase::Prepare(mode)) return false;
   m_rowsAreRecords = m_kind == 2 && m_pTable;
+  if (m_tree && mode == 0) m_levelPath.clear();
   const bool keep = m_tree && mode != 0;
-  if (!Reload(&m_startKey, keep, false)) return false;
+  // Inside a tree level the rows stay the level's children.
+  CValue levelKey(m_scopeKey);
+  const bool inLevel = m_tree && !m_levelPath.empty();
+  if (!Reload(inLevel ? &levelKey : &m_startKey, keep, false)) return false;
   if (m_forChoice && m_autoChoice && !m_openInner && GetRowCount() != 1) m_autoChoice = false;
   return true;
 }

@@ -45,6 +45,10 @@ inline constexpr int kStatusMoving = 740;
 inline constexpr int kStatusChoice = 741;
 
 class CFrame;
+struct CPrintParams;
+namespace plat {
+class ISurface;
+}
 
 class CWndBase {
  public:
@@ -77,9 +81,11 @@ class CWndBase {
   virtual void OnPopupCommand(int id);
   virtual int GetHelpId();
   virtual bool Find(bool replace);
-  virtual bool FindValue(const std::string& text, bool forward, bool ignoreCase, int position);
+  // position may be null; the window reads and moves it (its meaning is the
+  // window's: a character position in the current cell for a table).
+  virtual bool FindValue(const std::string& text, bool forward, bool ignoreCase, int* position);
   virtual bool ReplaceValue(const std::string& find, const std::string& replace, bool ignoreCase,
-                            int position);
+                            int* position);
   virtual bool IsCellEditable() { return true; }
   virtual bool LoadDescription(bool noOpen);
   virtual bool SaveLayout(bool noOpen);
@@ -93,7 +99,7 @@ class CWndBase {
   virtual bool EditColumns() { return false; }
   virtual bool HasRows() { return true; }
   virtual bool Build(bool start);
-  virtual bool GetCaption(std::string& out, bool build);
+  virtual bool GetCaption(std::string& out, int build);
   virtual bool AppendHeadBlock(std::string& text);
   virtual void GetStatusText(std::string& out);
   virtual void GetContentRect(plat::Rect& out);
@@ -102,6 +108,9 @@ class CWndBase {
   virtual void RestoreLevel(int n);
   virtual void ClearLevels() {}
   virtual int GetLevelCount() { return 1; }
+  // Draws one page of the window's print walk into area (a table window).
+  virtual void DrawGrid(plat::ISurface& /*dc*/, const plat::Rect& /*area*/,
+                        const CPrintParams& /*p*/, bool /*skipOnly*/) {}
   virtual short SetPrintScale(double factor);
   virtual std::unique_ptr<CBusyScope> BeginBusy(bool withWait);
   virtual void Refresh(bool redrawNow, bool applyFont);

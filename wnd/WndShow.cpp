@@ -118,7 +118,7 @@ void CWndBase::ScaleTableLengths() {
   }
 }
 
-bool CWndBase::GetCaption(std::string& out, bool build) {
+bool CWndBase::GetCaption(std::string& out, int build) {
   if (!build) {
     out = m_caption;
     return false;

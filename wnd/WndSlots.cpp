@@ -30,8 +30,8 @@ void CWndBase::SwitchPanel() {}
 bool CWndBase::ShowPopupMenu(int) { return false; }
 void CWndBase::UpdateCommand(bool&, const CMenuCmd&) {}
 void CWndBase::OnPopupCommand(int) {}
-bool CWndBase::FindValue(const std::string&, bool, bool, int) { return false; }
-bool CWndBase::ReplaceValue(const std::string&, const std::string&, bool, int) { return false; }
+bool CWndBase::FindValue(const std::string&, bool, bool, int*) { return false; }
+bool CWndBase::ReplaceValue(const std::string&, const std::string&, bool, int*) { return false; }
 bool CWndBase::Reload(const CValue*, bool, bool) { return true; }
 bool CWndBase::Build(bool) { return false; }
 void CWndBase::GetContentRect(plat::Rect&) {}

@@ -12,6 +12,7 @@
 #include "core/Files.h"
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
+#include "platform/Text.h"
 #include "db/UpdateRegisters.h"
 #include "platform/CodePage.h"
 #include "platform/HeadlessUi.h"
@@ -145,6 +146,9 @@ TEST_F(BuiltSet, EveryRegisteredBaseHasItsFileAndItsOwnIndexes) {
     Describe(t);
     SCOPED_TRACE(t.m_tableNumber);
     EXPECT_FALSE(bases_.GetFieldStringByName("BS_APP").empty());  // a blank would mean mode 0
+    // A base without a path expression (the utility base) has no file of
+    // its own: opening it asks for one.
+    if (plat::TrimRight(bases_.GetFieldStringByName("BS_NAME")).empty()) continue;
     const int ownIndexes = bases_.GetFieldIntByName("BS_IDX");
     int sets = 0;
     for (int code : {0, 1}) {

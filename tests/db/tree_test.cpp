@@ -467,3 +467,28 @@ TEST_F(TreeListTest, ChildKeysFromTwoProcessesNeverRepeat) {
   t.Close();
   ui_->messageAnswers.clear();
 }
+
+TEST_F(TreeTest, TheClimbStartsOnlyAtTheNodeOfTheKeyItself) {
+  struct Case {
+    const char* key;
+    bool found;
+    const char* log;
+  };
+  const std::vector<Case> cases{
+      // Keys that only begin an existing node's key find nothing.
+      {"0", false, ""},
+      {"01010", false, ""},
+      // Trimmed and padded keys of existing nodes climb to the top.
+      {"01", true, "V01 "},
+      {"0101  ", true, "V0101 V01 "},
+      {"010101", true, "V010101 V0101 V01 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("key '") + c.key + "'");
+    tree_->log.clear();
+    On("02");
+    EXPECT_EQ(tree_->WalkUp(c.key, 1), c.found);
+    EXPECT_EQ(tree_->log, c.log);
+    EXPECT_EQ(tree_->Node(), "02");
+  }
+}

@@ -42,7 +42,7 @@ class OrderedWnd : public CTblWnd {
     return true;
   }
   int SetCurrentRow(int row) override { return m_curRow = row; }
-  bool FindValue(const std::string& text, bool forward, bool, int) override {
+  bool FindValue(const std::string& text, bool forward, bool, int*) override {
     ++finds;
     for (int i = m_curRow; i >= 0 && i < GetRowCount(); i += forward ? 1 : -1) {
       if (rows[static_cast<std::size_t>(i)].text.find(text) != std::string::npos) {
@@ -54,7 +54,7 @@ class OrderedWnd : public CTblWnd {
   }
   // Replaces in the current row, then the row moves to its place in order
   // and stays current.
-  bool ReplaceValue(const std::string& find, const std::string& replace, bool, int) override {
+  bool ReplaceValue(const std::string& find, const std::string& replace, bool, int*) override {
     Row& row = rows[static_cast<std::size_t>(m_curRow)];
     const std::size_t at = row.text.find(find);
     if (at == std::string::npos) return false;
