@@ -101,6 +101,7 @@ bool CopyMapped(char* to, const char* from, std::size_t n) {
 }
 
 constexpr std::size_t kMapSlack = 64u << 20;  // room to grow before a new mapping
+constexpr std::size_t kHeadMap = 4096;        // the header's count lies in the first page
 
 bool Damaged(const std::string& name, std::string_view why) {
   std::string text("Таблица повреждена: "_w);
@@ -121,10 +122,27 @@ void DbfFile::CloseFile() {
   }
   fd_ = -1;
   mapFailed_ = false;
+  headFailed_ = false;
   chunks_.clear();
 }
 
+bool DbfFile::WriteCountMapped(const unsigned char* h) {
+  if (headFailed_ || fd_ < 0) return false;
+  if (!head_) {
+    void* p = InstallBusHandler() ? ::mmap(nullptr, kHeadMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                                  : MAP_FAILED;
+    if (p == MAP_FAILED) {
+      headFailed_ = true;
+      return false;
+    }
+    head_ = static_cast<char*>(p);
+  }
+  return CopyMapped(head_ + 1, reinterpret_cast<const char*>(h), 7);
+}
+
 void DbfFile::Unmap() {
+  if (head_) ::munmap(head_, kHeadMap);
+  head_ = nullptr;
   if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
   map_ = nullptr;
   mapLen_ = 0;
@@ -397,7 +415,8 @@ bool DbfFile::WriteCount(std::uint32_t count) {
   unsigned char h[7];
   TodayYmd(h);
   Put32(h + 3, count);
-  if (!WriteAt(1, reinterpret_cast<const char*>(h), 7)) return false;
+  if (WriteCountMapped(h)) PatchCache(1, reinterpret_cast<const char*>(h), 7);
+  else if (!WriteAt(1, reinterpret_cast<const char*>(h), 7)) return false;
   count_ = count;
   return true;
 }

@@ -81,6 +81,9 @@ class DbfFile {
   // cannot serve them, and the caller reads the file.
   bool ReadMapped(std::uint64_t off, char* buf, std::size_t n);
   void Unmap();
+  // The header's date and count (7 bytes at offset 1) through a writable
+  // mapping of the first page: no call, and the kernel's page at once.
+  bool WriteCountMapped(const unsigned char* h);
   bool WriteAt(std::uint64_t off, const char* buf, std::size_t n);
   void PatchCache(std::uint64_t off, const char* buf, std::size_t n);
   bool Held(std::uint32_t recno) const { return pendFirst_ != 0 && recno >= pendFirst_ && recno <= count_; }
@@ -109,6 +112,8 @@ class DbfFile {
   std::size_t mapLen_ = 0;
   std::uint64_t fileKnown_ = 0;  // bytes the file was last seen to hold
   bool mapFailed_ = false;
+  char* head_ = nullptr;  // the first page, writable (0: none yet or refused)
+  bool headFailed_ = false;
 };
 
 }  // namespace tbl
