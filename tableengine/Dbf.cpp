@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -100,6 +101,25 @@ bool CopyMapped(char* to, const char* from, std::size_t n) {
   return true;
 }
 
+// Mappings only where the kernel's page cache is the file itself: on a
+// network file system a mapped page may outlive another machine's write,
+// where a read call would look again.
+bool LocalFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0xF2F52010UL:  // f2fs
+    case 0x01021994UL:  // tmpfs
+    case 0x794C7630UL:  // overlay (over a local one)
+      return true;
+    default:
+      return false;
+  }
+}
+
 constexpr std::size_t kMapSlack = 64u << 20;  // room to grow before a new mapping
 constexpr std::size_t kHeadMap = 4096;        // the header's count lies in the first page
 
@@ -129,8 +149,9 @@ void DbfFile::CloseFile() {
 bool DbfFile::WriteCountMapped(const unsigned char* h) {
   if (headFailed_ || fd_ < 0) return false;
   if (!head_) {
-    void* p = InstallBusHandler() ? ::mmap(nullptr, kHeadMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
-                                  : MAP_FAILED;
+    void* p = MAP_FAILED;
+    if (LocalFileSystem(fd_) && InstallBusHandler())
+      p = ::mmap(nullptr, kHeadMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) {
       headFailed_ = true;
       return false;
@@ -162,8 +183,14 @@ bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
   if (end > mapLen_) {
     // The file has grown past the mapping (or there is none yet): a wider
     // one, with room for the appends to come.
-    if (end > (std::uint64_t{1} << 40) || !InstallBusHandler()) return false;
-    Unmap();
+    if (end > (std::uint64_t{1} << 40)) return false;
+    if (!map_ && (!LocalFileSystem(fd_) || !InstallBusHandler())) {
+      mapFailed_ = true;
+      return false;
+    }
+    if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
+    map_ = nullptr;
+    mapLen_ = 0;
     const std::size_t len = static_cast<std::size_t>(end) + kMapSlack;
     void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) {
