@@ -294,8 +294,8 @@ bool Area::Append(const char* buf, bool keepLock) {
   if (ok) ok = dbf_.AppendRecord(rec.data());
   const bool kept = byte && ok && keepLock;
   if (kept) locks_.KeepAppendByte(recno);
-  else if (byte) locks_.EndAppendByte(recno);
-  if (shared) locks_.ReleaseHeaderLock();
+  if (byte && !kept) locks_.EndAppend(recno);
+  else if (shared) locks_.ReleaseHeaderLock();
   if (!ok) return false;
   // The new key enters every index at once.
   for (Order& o : orders_) {

@@ -64,4 +64,15 @@ bool LockTable::TakeHeaderLock() {
 
 void LockTable::ReleaseHeaderLock() { plat::UnlockRange(fd_, kHeaderLockOffset, 1); }
 
+void LockTable::EndAppend(std::uint32_t recno) {
+  if (fileLocked_ || !records_.empty()) {
+    EndAppendByte(recno);
+    ReleaseHeaderLock();
+    return;
+  }
+  // Holding no record, the area holds nothing between the header's byte and
+  // the new record's: one release frees both.
+  plat::UnlockRange(fd_, kHeaderLockOffset, kRecordLockBase + recno - kHeaderLockOffset + 1);
+}
+
 }  // namespace tbl

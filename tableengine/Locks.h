@@ -31,6 +31,8 @@ class LockTable {
   // The header lock that serialises appends, with a short bounded retry.
   bool TakeHeaderLock();
   void ReleaseHeaderLock();
+  // Ends an append's byte and the header lock together.
+  void EndAppend(std::uint32_t recno);
 
  private:
   int fd_ = -1;

@@ -80,6 +80,7 @@ TEST_F(EngineTest, TwoProcessesShareUseRecordAndFileLocks) {
         return ok;
       }
       case 10: return tbl::Unlock(0);
+      case 11: return tbl::LockRecord(static_cast<std::uint32_t>(tbl::RecCount()));  // the last one
       default: return -1;
     }
   });
@@ -147,4 +148,18 @@ TEST_F(EngineTest, TwoProcessesShareUseRecordAndFileLocks) {
   ASSERT_NE(theirs, nullptr);
   EXPECT_STREQ(theirs, "child memo 199");
   tbl::MemoRelease(theirs);
+
+  // An append leaves the new record and the header free for the others,
+  // and every lock this station held before it held.
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  EXPECT_EQ(peer.Ask(11), 1);
+  EXPECT_EQ(peer.Ask(6), -1);
+  ASSERT_EQ(peer.Ask(10), 1);
+  ASSERT_TRUE(tbl::LockRecord(1));
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  EXPECT_EQ(peer.Ask(4), 0);
+  EXPECT_EQ(peer.Ask(11), 1);
+  EXPECT_EQ(peer.Ask(6), -1);
+  ASSERT_EQ(peer.Ask(10), 1);
+  ASSERT_TRUE(tbl::Unlock(0));
 }
