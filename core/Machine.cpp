@@ -302,10 +302,18 @@ int CEvaluator::OpPushRef(int opcode) {
     case 514:
       PushRaw().SetStackRef(SR_PARAM, operand.GetInt(), byRef);
       return 0;
-    case 513:
+    case 513: {
       PushRaw().SetStackRef(SR_FIELD, 0, byRef);
-      PushRaw().Assign(operand);
+      CValue& name = PushRaw();
+      // A name that the field load right after only reads is not copied.
+      if (!byRef && m_curItem[1].dispatch == kOpLoadField && operand.IsText()) {
+        name.Clear();
+        name.SetRef(m_curItem->operand);
+      } else {
+        name.Assign(operand);
+      }
       return 0;
+    }
     default:
       return 527;
   }
