@@ -322,5 +322,7 @@ class CTblWnd : public CWndBase {
   void TakeLevel(const CLevelState& level);
   CLevelState CurrentLevel() const;
   void CloseWalkWindow(CTblWnd*& window, bool& inside);
+  // Whether node is the key of this level or of a level above.
+  bool LeadsBack(std::string_view node) const;
   bool m_adding = false;
 };

@@ -5,7 +5,8 @@
 // What a walk keeps true:
 // - Every step either moves on inside a window or advances the master, so
 //   a walk always ends: a child level that cannot be entered counts as a
-//   leaf, and a row whose inner window does not open never pops a level.
+//   leaf, so does a node that leads back to a level above (data that form
+//   a loop), and a row whose inner window does not open never pops a level.
 // - In_Nxt and In_Dop mirror the inside flags.
 // - Saving a state leaves the walk as it was.
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/SysVars.h"
 #include "db/DbTable.h"
 #include "db/TreeSource.h"
+#include "platform/Text.h"
 #include "wnd/TblWnd.h"
 
 namespace {
@@ -148,7 +150,8 @@ bool CTblWnd::WalkStepInner() {
   }
   if (m_treeWalk && !m_rows.empty() && m_pTable && m_pTable->m_pTreeSource) {
     SetCurrentRow(m_curRow);
-    if (m_pTable->m_pTreeSource->IsGroup()) {
+    CTreeSource& tree = *m_pTable->m_pTreeSource;
+    if (tree.IsGroup() && !LeadsBack(tree.GetNodeKey())) {
       PushLevel();
       if (EnterChildLevel()) {
         if (!m_rows.empty()) return false;
@@ -170,6 +173,20 @@ bool CTblWnd::WalkStepInner() {
     m_pInnerWnd->Close();
   }
   return m_treeWalk ? NextTreeRow() : true;
+}
+
+bool CTblWnd::LeadsBack(std::string_view node) const {
+  // A node whose key is the level's own or an outer level's would lead the
+  // walk round and round: data that form a loop.
+  const std::string_view key = plat::TrimRight(node);
+  auto same = [&](const CValue& v) {
+    const CValue& d = v.Deref();
+    return d.IsText() && plat::TrimRight(d.TextView()) == key;
+  };
+  if (same(m_scopeKey)) return true;
+  for (const CValue& level : m_levelPath)
+    if (const CValue* k = level.ArrayItem(0); k && same(*k)) return true;
+  return false;
 }
 
 bool CTblWnd::NextTreeRow() {

@@ -240,3 +240,24 @@ TEST_F(PrintWalkTest, ARowWhoseInnerWindowIsRefusedInsideALevelNeverSendsTheWalk
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintWalkTest, ATreeWhoseDataFormALoopIsWalkedOnceAndEnds) {
+  CTblWnd& w = TreeWindow();
+  // 0201 becomes a group named 02 under 02: its children are 02's again.
+  CDbTable& t = *w.m_pTable;
+  t.SetOrder(1);
+  ASSERT_TRUE(t.Seek("0201"));
+  ASSERT_TRUE(t.Lock(true));
+  t.SetFieldText(1, "02");
+  t.SetFieldText(2, "T");
+  ASSERT_TRUE(t.Commit(true));
+  t.Unlock(true);
+  t.SetOrder(2);
+  ASSERT_TRUE(w.Reload(&w.m_startKey, false, false));
+  SetSysVarLogical(SysVar::Is_Tree, true);
+  EXPECT_EQ(Walk(w), (Seen{"01", "0101", "0102", "B1", "B2", "B3", "0103", "02", "02", "03"}));
+}
+
+}  // namespace
