@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QIcon>
+#include <QStyle>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -32,6 +34,9 @@ CChildFrame::CChildFrame(plat::IFrameClient& client, plat::FrameHandle handle, i
   layout->setSpacing(0);
   body_ = body;
   setWidget(body_);
+  // A document's icon rather than Qt's own on the system-menu button.
+  QIcon icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+  setWindowIcon(icon.isNull() ? QMdiSubWindow::style()->standardIcon(QStyle::SP_FileIcon) : icon);
   ApplyFlags();
   if (!style_.closable) {
     // Qt's system menu has no next-window item: only the close item goes.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -58,7 +59,7 @@ constexpr ButtonIcon kIcons[] = {
     {32772, "go-previous", QStyle::SP_ArrowBack},
     {32788, "object-flip-horizontal", QStyle::SP_BrowserReload},
     {32789, "go-jump", QStyle::SP_DialogApplyButton},
-    {32813, "format-justify-fill", QStyle::SP_TitleBarMenuButton},
+    {32813, "format-justify-fill", -1},  // the style's menu button is its maker's logo
 };
 
 QIcon IconOf(int command, const QStyle* style) {
@@ -104,9 +105,20 @@ void LockStateAfter(const QKeyEvent& key, bool& caps, bool& num) {
 
 void EnsureIconTheme() {
   const QString name = QIcon::themeName();
-  if ((name.isEmpty() || name == QStringLiteral("hicolor")) &&
-      QDir(QStringLiteral("/usr/share/icons/Adwaita")).exists())
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  if (!name.isEmpty() && name != QStringLiteral("hicolor")) return;
+  // Without a desktop Qt looks only in its own resources: the themes are
+  // in the data folders' "icons".
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                      QStringLiteral("icons"),
+                                                      QStandardPaths::LocateDirectory))
+    if (!paths.contains(dir)) paths << dir;
+  QIcon::setThemeSearchPaths(paths);
+  for (const QString& dir : paths)
+    if (QDir(dir + QStringLiteral("/Adwaita")).exists()) {
+      QIcon::setThemeName(QStringLiteral("Adwaita"));
+      return;
+    }
 }
 
 QImage ImageOfDib(const CDib& dib) {
