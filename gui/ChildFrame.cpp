@@ -6,12 +6,42 @@
 #include <QIcon>
 #include <QStyle>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "gui/ViewWidgets.h"
 #include "wnd/Frame.h"
 
 namespace gui {
+
+namespace {
+
+// The style of a frame that the user may not close: its caption bar has no
+// close button, drawn or hit. (An MDI frame with a caption always has a
+// system menu, and the styles draw the close button with it.)
+class CNoCloseStyle : public QProxyStyle {
+ public:
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    if (control == CC_TitleBar) {
+      if (const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option)) {
+        QStyleOptionTitleBar without(*bar);
+        without.subControls &= ~SC_TitleBarCloseButton;
+        QProxyStyle::drawComplexControl(control, &without, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+  SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   const QPoint& pos, const QWidget* widget) const override {
+    const SubControl hit = QProxyStyle::hitTestComplexControl(control, option, pos, widget);
+    return control == CC_TitleBar && hit == SC_TitleBarCloseButton ? SC_TitleBarLabel : hit;
+  }
+};
+
+}  // namespace
 
 plat::Rect ToRect(const QRect& r) {
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -39,6 +69,9 @@ CChildFrame::CChildFrame(plat::IFrameClient& client, plat::FrameHandle handle, i
   setWindowIcon(icon.isNull() ? QMdiSubWindow::style()->standardIcon(QStyle::SP_FileIcon) : icon);
   ApplyFlags();
   if (!style_.closable) {
+    auto* noClose = new CNoCloseStyle;
+    noClose->setParent(this);
+    setStyle(noClose);
     // Qt's system menu has no next-window item: only the close item goes.
     for (QAction* a : systemMenu()->actions())
       if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) systemMenu()->removeAction(a);
@@ -65,8 +98,7 @@ void CChildFrame::ApplyFlags() {
   } else {
     body->setFrameStyle(QFrame::NoFrame);
     if (!style_.minimizeBox || !style_.closable) {
-      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-               Qt::WindowMaximizeButtonHint;
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
       if (style_.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
       if (style_.closable) flags |= Qt::WindowCloseButtonHint;
     }

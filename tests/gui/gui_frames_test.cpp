@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOption>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -25,6 +28,30 @@ struct Recorder : plat::IFrameClient {
   void OnFrameClose() override { ++closes; }
   void OnFrameMoved(const plat::Rect& r) override { moves.push_back(r); }
 };
+
+// A click where the caption bar's close button stands.
+void ClickCloseButton(QWidget* frame) {
+  QStyleOptionTitleBar bar;
+  bar.initFrom(frame);
+  bar.titleBarFlags = frame->windowFlags();
+  bar.subControls = QStyle::SC_All;
+  bar.rect = QRect(0, 0, frame->width(),
+                   QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+  const QPoint at = QApplication::style()
+                        ->subControlRect(QStyle::CC_TitleBar, &bar,
+                                         QStyle::SC_TitleBarCloseButton, frame)
+                        .center();
+  QMouseEvent move(QEvent::MouseMove, at, frame->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(frame, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, at, frame->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, frame->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &release);
+  QCoreApplication::processEvents();
+}
 
 class GuiFrames : public ::testing::Test {
  protected:
@@ -96,6 +123,8 @@ TEST_F(GuiFrames, AFrameThatMayNotBeClosedIgnoresTheUser) {
   gui::CChildFrame* child = host_.Child(f);
   ASSERT_NE(child, nullptr);
   EXPECT_FALSE(child->windowFlags() & Qt::WindowCloseButtonHint);
+  ClickCloseButton(child);
+  EXPECT_TRUE(host_.IsFrame(f));
   for (QAction* a : child->systemMenu()->actions())
     EXPECT_NE(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4)) << a->text().toStdString();
   child->close();
@@ -106,7 +135,7 @@ TEST_F(GuiFrames, AFrameThatMayNotBeClosedIgnoresTheUser) {
   host_.CloseFrame(f);
   EXPECT_EQ(a_.closes, 1);
   const plat::FrameHandle g = host_.CreateFrame(b_, 2, 2, {0, 0, 300, 200}, {});
-  host_.Child(g)->close();
+  ClickCloseButton(host_.Child(g));
   EXPECT_EQ(b_.closes, 1);
   EXPECT_FALSE(host_.IsFrame(g));
 }

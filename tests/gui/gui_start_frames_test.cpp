@@ -17,6 +17,7 @@
 
 #include "app/Period.h"
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
 #include "core/SysVars.h"
 #include "gui/ChildFrame.h"
 #include "gui/MFrame.h"
@@ -44,6 +45,8 @@ void RunStarted(const std::function<void(gui::CMFrame&, gui::CQtFrameHost&)>& ch
   ASSERT_TRUE(dir.isValid());
   gui::ShellOptions options = Options(dir);
   bool started = false;
+  QObject watch;
+  guitest::AnswerUserChoice(&watch);
   options.onStarted = [&](gui::CMFrame& frame) {
     started = true;
     if (gui::CQtFrameHost* host = gui::ShellHost()) check(frame, *host);
@@ -63,6 +66,17 @@ gui::CChildFrame* FrameOf(gui::CQtFrameHost& host, int number) {
 
 TEST(GuiStart, TheMainWindowShowsTheBarsAndItsWindowsInFrames) {
   RunStarted([](gui::CMFrame& frame, gui::CQtFrameHost& host) {
+    // Window 1 in its frame at its stored place; the user cannot close it.
+    CWndBase* panel = g_pSystemApp->GetWindow(1);
+    ASSERT_NE(panel, nullptr);
+    gui::CChildFrame* first = host.Child(panel->m_frame);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(gui::ToRect(first->geometry()), panel->m_rect);
+    first->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.Child(panel->m_frame), first);
+
     gui::CChildFrame* child = FrameOf(host, 17);
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isVisible());
@@ -96,16 +110,17 @@ TEST(GuiStart, TheMainWindowShowsTheBarsAndItsWindowsInFrames) {
     EXPECT_TRUE(frame.Pane(kPanePosition)->text().startsWith(QStringLiteral("Таблица: ")));
 
     // Nobody has logged in: the run-time items are disabled before the
-    // menu opens.
+    // menu opens (an item without a command entry keeps its state).
     QMenu* menu = frame.menuBar()->actions().at(0)->menu();
     ASSERT_NE(menu, nullptr);
     for (QAction* a : menu->actions()) a->setEnabled(true);
-    SetSysVarText(SysVar::User_Code, "");
+    ASSERT_NE(CUserHandler::Get(), nullptr);
+    ASSERT_TRUE(CUserHandler::Get()->Logout());
     host.UpdateMenu(menu);
     int runtime = 0;
     for (QAction* a : menu->actions()) {
       const int id = a->data().toInt();
-      if (a->menu() || id < 33000 || id > 34000) continue;
+      if (a->menu() || id < 33000 || id > 34000 || !g_pSystemApp->FindCommand(id)) continue;
       ++runtime;
       EXPECT_FALSE(a->isEnabled()) << id;
     }
