@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -10,9 +11,11 @@
 
 #include "app/Period.h"
 #include "app/ProgramFolder.h"
+#include "app/RegKeys.h"
 #include "app/SystemApp.h"
 #include "builtins/Builtins.h"
 #include "core/Evaluator.h"
+#include "core/SysVars.h"
 #include "db/BaseRegister.h"
 #include "gui/ChildFrame.h"
 #include "gui/HelpMode.h"
@@ -38,6 +41,7 @@ constexpr int kCmdHelp = 57670;
 constexpr int kCmdHelpContents = 57667;
 constexpr int kCmdContextHelp = 57669;
 constexpr int kCmdDefaultHelp = 57671;
+constexpr int kCmdPreviewClose = 0xE300;
 
 // What the main frame and the application handle themselves.
 bool MainHandles(int id) {
@@ -88,10 +92,11 @@ void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& help
   };
 }
 
-// Notes the lock keys' state for the indicator panes.
+// Notes the lock keys' state for the indicator panes, and turns Esc during
+// print preview into the preview's close, which goes no further.
 class CKeyWatcher : public QObject {
  public:
-  explicit CKeyWatcher(CMFrame& frame) : QObject(&frame), frame_(frame) {
+  CKeyWatcher(CMFrame& frame, CQtFrameHost& host) : QObject(&frame), frame_(frame), host_(host) {
     QCoreApplication::instance()->installEventFilter(this);
   }
   ~CKeyWatcher() override {
@@ -100,15 +105,43 @@ class CKeyWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &frame_)
-      frame_.NoteKey(*static_cast<QKeyEvent*>(event));
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != &frame_)
+      return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    frame_.NoteKey(*key);
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape &&
+        frame_.Rules().m_printPreview) {
+      if (CChildFrame* child = host_.ActiveChild())
+        host_.PostCommand(child->Handle(), kCmdPreviewClose);
+      return true;
+    }
     return false;
   }
 
  private:
   CMFrame& frame_;
+  CQtFrameHost& host_;
 };
+
+// The bars' places and visibility, kept as text in the profile's "Bars".
+std::string BarsKey(const CSystemApp& application) {
+  return ProfileKey(application.m_profileName) + "\\Bars";
+}
+
+void RestoreBars(CMFrame& frame, const CSystemApp& application) {
+  std::string state;
+  if (plat::Settings().ReadText(BarsKey(application), "State", state))
+    frame.restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+  SetSysVarLogical(SysVar::ISTOOLS, !frame.ToolBar()->isHidden());
+  SetSysVarLogical(SysVar::ISSTATUS, !frame.statusBar()->isHidden());
+}
+
+void SaveBars(CMFrame& frame, const CSystemApp& application) {
+  plat::Settings().WriteText(BarsKey(application), "State",
+                             frame.saveState().toBase64().toStdString());
+}
 
 }  // namespace
 
@@ -154,7 +187,11 @@ int RunShell(QApplication& app, const ShellOptions& options) {
     CQtFrameHost host;
     plat::IFrameHost* previousHost = plat::SetFrameHost(&host);
     g_shellHost = &host;
-    host.canClose = [&application] { return application.SaveAllModified(); };
+    host.canClose = [&application, &host] {
+      if (!application.SaveAllModified()) return false;
+      if (host.Frame()) SaveBars(*host.Frame(), application);
+      return true;
+    };
     host.onMenuSelect = [&application](int id) { application.m_selectedMenuItem = id; };
     host.onMenuDelete = [&application](int id) { return application.OnMenuDelete(id); };
     CIdleDriver idle(application);
@@ -164,7 +201,8 @@ int RunShell(QApplication& app, const ShellOptions& options) {
     if (application.InitInstance() && host.Frame()) {
       CMFrame& frame = *host.Frame();
       WireMainFrame(host, application, helpMode);
-      new CKeyWatcher(frame);
+      RestoreBars(frame, application);
+      new CKeyWatcher(frame, host);
       ui.SetMainWindow(&frame);
       frame.Rules().m_panesFrozen = false;
       if (options.onStarted) {

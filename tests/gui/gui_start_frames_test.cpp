@@ -39,9 +39,11 @@ gui::ShellOptions Options(const QTemporaryDir& dir) {
 
 // Runs the program on the default data set; check runs once the main
 // window shows, and the window closes after it whatever it found.
-void RunStarted(const std::function<void(gui::CMFrame&, gui::CQtFrameHost&)>& check) {
+void RunStarted(const std::function<void(gui::CMFrame&, gui::CQtFrameHost&)>& check,
+                const QTemporaryDir* home = nullptr) {
   guitest::App();
-  QTemporaryDir dir;
+  QTemporaryDir own;
+  const QTemporaryDir& dir = home ? *home : own;
   ASSERT_TRUE(dir.isValid());
   gui::ShellOptions options = Options(dir);
   bool started = false;
@@ -151,6 +153,24 @@ TEST(GuiStart, TheUsersMoveOfAFrameIsKeptAndTheWindowComesBackThere) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->geometry(), moved);
   });
+}
+
+TEST(GuiStart, TheBarsComeBackAsTheyWereLeft) {
+  QTemporaryDir dir;
+  RunStarted(
+      [](gui::CMFrame& frame, gui::CQtFrameHost&) {
+        EXPECT_TRUE(SysVarLogical(SysVar::ISTOOLS));
+        EXPECT_TRUE(SysVarLogical(SysVar::ISSTATUS));
+        frame.ToolBar()->hide();
+      },
+      &dir);
+  RunStarted(
+      [](gui::CMFrame& frame, gui::CQtFrameHost&) {
+        EXPECT_TRUE(frame.ToolBar()->isHidden());
+        EXPECT_FALSE(SysVarLogical(SysVar::ISTOOLS));
+        EXPECT_TRUE(SysVarLogical(SysVar::ISSTATUS));
+      },
+      &dir);
 }
 
 }  // namespace
