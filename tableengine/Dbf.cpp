@@ -1,14 +1,10 @@
 #include "tableengine/Dbf.h"
 
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csetjmp>
 #include <cstring>
 #include <ctime>
 
@@ -17,6 +13,7 @@
 #include "tableengine/Engine.h"
 #include "tableengine/Fault.h"
 #include "tableengine/Flusher.h"
+#include "tableengine/Mapped.h"
 
 namespace tbl {
 
@@ -57,69 +54,6 @@ void TodayYmd(unsigned char* p) {
   std::memcpy(p, ymd, 3);
 }
 
-// A page of a mapping that cannot be read (an I/O error, or a file cut
-// short behind our back) raises SIGBUS. A copy from a mapping catches it
-// and gives false, so the caller reads the file and reports what it finds.
-thread_local sigjmp_buf* t_copyJump = nullptr;
-struct sigaction g_prevBus;
-
-void OnBus(int sig, siginfo_t* info, void* ctx) {
-  if (sigjmp_buf* j = t_copyJump) {
-    t_copyJump = nullptr;
-    siglongjmp(*j, 1);
-  }
-  // Not ours: the disposition that was there before.
-  if ((g_prevBus.sa_flags & SA_SIGINFO) && g_prevBus.sa_sigaction) {
-    g_prevBus.sa_sigaction(sig, info, ctx);
-  } else if (g_prevBus.sa_handler != SIG_DFL && g_prevBus.sa_handler != SIG_IGN) {
-    g_prevBus.sa_handler(sig);
-  } else {
-    ::signal(SIGBUS, SIG_DFL);  // the faulting access repeats and ends the program
-  }
-}
-
-bool InstallBusHandler() {
-  static const bool ok = [] {
-    struct sigaction sa {};
-    sa.sa_sigaction = &OnBus;
-    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&sa.sa_mask);
-    return ::sigaction(SIGBUS, &sa, &g_prevBus) == 0;
-  }();
-  return ok;
-}
-
-bool CopyMapped(char* to, const char* from, std::size_t n) {
-  sigjmp_buf jump;
-  if (sigsetjmp(jump, 0) != 0) return false;
-  t_copyJump = &jump;
-  // The handler reads the pointer: the stores must stay around the copy.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(to, from, n);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  t_copyJump = nullptr;
-  return true;
-}
-
-// Mappings only where the kernel's page cache is the file itself: on a
-// network file system a mapped page may outlive another machine's write,
-// where a read call would look again.
-bool LocalFileSystem(int fd) {
-  struct statfs fs {};
-  if (::fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:      // ext2, ext3, ext4
-    case 0x58465342UL:  // xfs
-    case 0x9123683EUL:  // btrfs
-    case 0xF2F52010UL:  // f2fs
-    case 0x01021994UL:  // tmpfs
-    case 0x794C7630UL:  // overlay (over a local one)
-      return true;
-    default:
-      return false;
-  }
-}
-
 constexpr std::size_t kMapSlack = 64u << 20;  // room to grow before a new mapping
 constexpr std::size_t kHeadMap = 4096;        // the header's count lies in the first page
 
@@ -150,7 +84,7 @@ bool DbfFile::WriteCountMapped(const unsigned char* h) {
   if (headFailed_ || fd_ < 0) return false;
   if (!head_) {
     void* p = MAP_FAILED;
-    if (LocalFileSystem(fd_) && InstallBusHandler())
+    if (Mappable(fd_))
       p = ::mmap(nullptr, kHeadMap, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) {
       headFailed_ = true;
@@ -184,7 +118,7 @@ bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
     // The file has grown past the mapping (or there is none yet): a wider
     // one, with room for the appends to come.
     if (end > (std::uint64_t{1} << 40)) return false;
-    if (!map_ && (!LocalFileSystem(fd_) || !InstallBusHandler())) {
+    if (!map_ && !Mappable(fd_)) {
       mapFailed_ = true;
       return false;
     }

@@ -1,6 +1,7 @@
 #include "tableengine/Ntx.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/FileLock.h"
 #include "platform/Literal.h"
 #include "tableengine/Flusher.h"
+#include "tableengine/Mapped.h"
 
 namespace tbl {
 
@@ -70,7 +72,17 @@ void NtxBulk::Add(std::string_view key, std::uint32_t recno) {
 
 struct NtxIndex::Impl {
   explicit Impl(NtxIndex& o) : o(o) {}
+  ~Impl() {
+    if (headMap) ::munmap(const_cast<char*>(headMap), kHeadMap);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
   NtxIndex& o;
+  // The header's first page mapped once a read call has shown the header
+  // there: each operation in shared use looks at it without a call.
+  static constexpr std::size_t kHeadMap = 4096;
+  const char* headMap = nullptr;
+  bool headMapTried = false;
 
   std::uint16_t version = 0;
   std::uint32_t root = 0;
@@ -152,9 +164,16 @@ struct NtxIndex::Impl {
   // another open changed the tree.
   bool SyncHeader() {
     unsigned char h[22];
-    std::size_t got = 0;
-    if (!ReadAt(0, h, sizeof h, &got)) return false;
-    if (got < sizeof h) return Fail(kNtxBadHeader, "Повреждён заголовок индекса"_w);
+    if (!headMap || !CopyMapped(reinterpret_cast<char*>(h), headMap, sizeof h)) {
+      std::size_t got = 0;
+      if (!ReadAt(0, h, sizeof h, &got)) return false;
+      if (got < sizeof h) return Fail(kNtxBadHeader, "Повреждён заголовок индекса"_w);
+      if (!headMapTried && !Exclusive()) {
+        headMapTried = true;
+        void* p = Mappable(o.fd_) ? ::mmap(nullptr, kHeadMap, PROT_READ, MAP_SHARED, o.fd_, 0) : MAP_FAILED;
+        if (p != MAP_FAILED) headMap = static_cast<const char*>(p);
+      }
+    }
     if (U16(h + 12) != itemSize || U16(h + 14) != o.keySize_ || U16(h + 18) != maxItems)
       return Fail(kNtxBadHeader, "Повреждён заголовок индекса"_w);
     std::uint16_t v = U16(h + 2);
