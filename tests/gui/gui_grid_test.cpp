@@ -15,12 +15,17 @@
 #include "platform/CodePage.h"
 #include "platform/Literal.h"
 #include "tests/gui/gui_app.h"
+#include "tests/gui/grid_input.h"
 #include "tests/wnd/tblwnd_fixture.h"
 #include "wnd/Frame.h"
 
 using namespace plat::literals;
 
 namespace {
+
+using guitest::Click;
+using guitest::Press;
+using guitest::Settle;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kNavy = 0x800000;  // 0x00BBGGRR
@@ -31,30 +36,8 @@ QRgb Rgb(std::uint32_t bgr) {
               static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void Press(QWidget* widget, Qt::Key key, const QString& text = QString()) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(widget, &release);
-  Settle();
-}
-
 void Type(QWidget* widget, const QString& text) {
   for (const QChar c : text) Press(widget, Qt::Key_unknown, QString(c));
-}
-
-void Click(QWidget* widget, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-  Settle();
 }
 
 class GridWidgetTest : public wndtest::TblWndTest {
