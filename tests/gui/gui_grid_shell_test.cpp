@@ -24,7 +24,7 @@
 #include "platform/Literal.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
-#include "wnd/WndBase.h"
+#include "wnd/TblWnd.h"
 
 using namespace plat::literals;
 
@@ -85,6 +85,8 @@ TEST(GuiGridShell, ATableWindowShowsAsAGridAndWhatIsTypedReachesItsBase) {
   options.programFolder = dir.path() + QStringLiteral("/home");
   options.dataSetFolder = QString::fromStdString(data.string());
   bool ran = false;
+  QObject watch;
+  guitest::AnswerUserChoice(&watch);
   options.onStarted = [&](gui::CMFrame& frame) {
     ran = true;
     struct Closer {
@@ -105,9 +107,11 @@ TEST(GuiGridShell, ATableWindowShowsAsAGridAndWhatIsTypedReachesItsBase) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(OpenWindow(window, nullptr, false, false, nullptr, false));
     Settle();
-    const auto grids = frame.findChildren<gui::CGridWidget*>();
-    ASSERT_EQ(grids.size(), 1);
-    gui::CGridWidget& grid = *grids[0];
+    gui::CGridWidget* shown = nullptr;
+    for (gui::CGridWidget* g : frame.findChildren<gui::CGridWidget*>())
+      if (static_cast<CWndBase*>(g->View().m_pWnd) == window) shown = g;
+    ASSERT_NE(shown, nullptr);
+    gui::CGridWidget& grid = *shown;
     CTblView& v = grid.View();
     ASSERT_GE(window->GetRowCount(), 1);
     // The name of the first form: a click, Enter, a new name, Enter.
