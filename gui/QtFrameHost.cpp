@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kLoopEnded = 0x7E57;  // the exit code of a loop whose run ended
 constexpr plat::FrameHandle kRouted = -1;  // a posted command routed when it arrives
+constexpr int kCmdHelp = 57670;
 
 int CommandOf(const QAction* action) { return action ? action->data().toInt() : 0; }
 
@@ -98,7 +99,13 @@ class CQtFrameHost::MenuWatcher : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* menu = qobject_cast<QMenu*>(watched);
-    if (!menu || key->key() != Qt::Key_Delete || !host_.onMenuDelete) return false;
+    if (!menu) return false;
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+      // Help for the item under the keys or the pointer, the menu staying open.
+      host_.RouteCommand(kCmdHelp);
+      return true;
+    }
+    if (key->key() != Qt::Key_Delete || !host_.onMenuDelete) return false;
     QAction* action = menu->activeAction();
     if (!action || action->menu() || !host_.onMenuDelete(CommandOf(action))) return false;
     // Chosen as Enter would choose it.

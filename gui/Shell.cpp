@@ -73,7 +73,8 @@ void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& help
     } else if (id == kCmdHelp) {
       CChildFrame* child = host.ActiveChild();
       if (child && child->Frame()) child->Frame()->OnCommandHelp(0);
-      else application.WinHelp(0);
+      else application.WinHelp(application.m_trackedItem ? application.m_trackedItem + kHelpIdCommand
+                                                          : 0);
     } else if (id == kCmdContextHelp) {
       helpMode->Start();
     } else if (id == kCmdHelpContents || id == kCmdDefaultHelp) {
@@ -82,6 +83,7 @@ void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& help
   };
   host.onMenuSelect = [&host, &application](int id) {
     application.m_selectedMenuItem = id;
+    application.m_trackedItem = id;
     CMFrame& f = *host.Frame();
     if (id == 0) {
       host.ShowIdleMessage();

@@ -24,6 +24,8 @@ struct Recorder : plat::IFrameClient {
   std::string name;
   std::vector<plat::Rect> moves;
   int closes = 0;
+  int activations = 0;
+  void OnFrameActivate() override { ++activations; }
   void OnFrameCommand(int command) override { log->push_back(name + " " + std::to_string(command)); }
   void OnFrameClose() override { ++closes; }
   void OnFrameMoved(const plat::Rect& r) override { moves.push_back(r); }
@@ -138,6 +140,32 @@ TEST_F(GuiFrames, AFrameThatMayNotBeClosedIgnoresTheUser) {
   ClickCloseButton(host_.Child(g));
   EXPECT_EQ(b_.closes, 1);
   EXPECT_FALSE(host_.IsFrame(g));
+}
+
+TEST_F(GuiFrames, TheActiveFrameIsActivatedAgainWhenTheMainWindowComesBack) {
+  const plat::FrameHandle fa = host_.CreateFrame(a_, 2, 2, {10, 10, 300, 200}, {});
+  host_.CreateFrame(b_, 3, 2, {40, 40, 340, 240}, {});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b_.activations, 1);  // made active as it was made
+  // Back from a box or dialog: the main window is active again.
+  QEvent back(QEvent::WindowActivate);
+  QApplication::sendEvent(host_.Frame(), &back);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b_.activations, 2);
+  // Activating another frame tells that one, once.
+  const int before = a_.activations;
+  host_.ActivateFrame(fa);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a_.activations, before + 1);
+  EXPECT_EQ(host_.ActiveChild(), host_.Child(fa));
+  // A disabled frame takes no commands routed by the user.
+  host_.EnableFrames(3, false);
+  EXPECT_FALSE(host_.Child(fa)->isEnabled());
+  host_.RouteCommand(33001);
+  EXPECT_TRUE(log_.empty());
+  host_.EnableFrames(3, true);
+  host_.RouteCommand(33001);
+  EXPECT_EQ(log_, std::vector<std::string>{"a 33001"});
 }
 
 TEST_F(GuiFrames, UpdatePassesDisableWhatNothingHandles) {
