@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -97,10 +98,24 @@ CCellLineEdit::CCellLineEdit(CTblView* view, bool password, QWidget* parent)
   setFrame(true);
   setContextMenuPolicy(Qt::NoContextMenu);
   if (password) setEchoMode(QLineEdit::Password);
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+    if (!Closed() && !m_showing) TakeWidget();
+  });
+}
+
+void CCellLineEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  Model().OnSetFocus();
+}
+
+void CCellLineEdit::focusOutEvent(QFocusEvent* event) {
+  Model().OnKillFocus();
+  QLineEdit::focusOutEvent(event);
 }
 
 void CCellLineEdit::ShowModel() {
   const CCellEdit& m = Model();
+  const QScopedValueRollback<bool> showing(m_showing, true);
   setMaxLength(m.TextLimit() > 0 ? m.TextLimit() : 32767);
   setText(ToQt(m.m_text));
   if (m.m_selStart == m.m_selEnd) setCursorPosition(m.m_selEnd);
@@ -135,10 +150,24 @@ CCellTextEdit::CCellTextEdit(CTblView* view, QWidget* parent)
   setContextMenuPolicy(Qt::NoContextMenu);
   setTabChangesFocus(false);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (!Closed() && !m_showing) TakeWidget();
+  });
+}
+
+void CCellTextEdit::focusInEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusInEvent(event);
+  Model().OnSetFocus();
+}
+
+void CCellTextEdit::focusOutEvent(QFocusEvent* event) {
+  Model().OnKillFocus();
+  QPlainTextEdit::focusOutEvent(event);
 }
 
 void CCellTextEdit::ShowModel() {
   const CCellEdit& m = Model();
+  const QScopedValueRollback<bool> showing(m_showing, true);
   setPlainText(ToQt(m.m_text));
   QTextCursor c = textCursor();
   c.setPosition(m.m_selStart);

@@ -39,6 +39,8 @@ class CCellEditDriver : public ICellEditHost {
 
   // True when the key was served (the widget then does nothing more).
   bool HandleKey(QKeyEvent* event);
+  // The model takes the widget's text and selection (for the status text).
+  void TakeWidget();
 
   // ICellEditHost
   void Beep() override;
@@ -46,8 +48,10 @@ class CCellEditDriver : public ICellEditHost {
   void NextDialogControl() override {}
   void EscapeToDialog() override {}
 
+ protected:
+  bool m_showing = false;  // the widget shows the model: its signals are no edits
+
  private:
-  void TakeWidget();
   CCellEdit m_model;
   CTblView* m_pView;
   bool m_closed = false;
@@ -64,6 +68,8 @@ class CCellLineEdit : public QLineEdit, public CCellEditDriver {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;  // Tab reaches the editor
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 class CCellTextEdit : public QPlainTextEdit, public CCellEditDriver {
@@ -77,6 +83,8 @@ class CCellTextEdit : public QPlainTextEdit, public CCellEditDriver {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The code list: Esc cancels (also while the list is dropped down), Enter

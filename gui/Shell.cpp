@@ -28,6 +28,7 @@
 #include "gui/QtUi.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "wnd/CellEdit.h"
 #include "wnd/Frame.h"
 #include "wnd/MainFrameRules.h"
 
@@ -58,6 +59,13 @@ CWndBase* ActiveWindow(CQtFrameHost& host) {
 // Wires the main frame's commands, menus, keys and help to the application.
 void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& helpMode) {
   CMFrame& frame = *host.Frame();
+  // The position pane shows the active cell editor's status while one has the focus.
+  frame.Rules().m_editorStatus = [](std::string& out) {
+    const CCellEdit* editor = CCellEdit::Active();
+    if (!editor) return false;
+    editor->GetStatusText(out);
+    return true;
+  };
   helpMode = new CHelpMode(frame);
   helpMode->onHelp = [&host, &application](int id) {
     if (id == -1) host.RouteCommand(kCmdDefaultHelp);

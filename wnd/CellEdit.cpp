@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/Evaluator.h"
 #include "core/Messages.h"
@@ -37,6 +38,39 @@ void PadPart(std::string& text, int from, int length, char fill) {
 }
 
 }  // namespace
+
+namespace {
+CCellEdit* g_pActiveEditor = nullptr;
+// The editors alive, so that a previous editor that went is never made
+// active again.
+std::vector<CCellEdit*>& LiveEditors() {
+  static std::vector<CCellEdit*> live;
+  return live;
+}
+}  // namespace
+
+CCellEdit::CCellEdit(ICellEditHost* host) : m_pHost(host) { LiveEditors().push_back(this); }
+
+CCellEdit::~CCellEdit() {
+  auto& live = LiveEditors();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (g_pActiveEditor == this) g_pActiveEditor = nullptr;
+}
+
+CCellEdit* CCellEdit::Active() { return g_pActiveEditor; }
+
+void CCellEdit::OnSetFocus() {
+  if (g_pActiveEditor == this) return;
+  m_pPrevEditor = g_pActiveEditor;
+  g_pActiveEditor = this;
+}
+
+void CCellEdit::OnKillFocus() {
+  if (g_pActiveEditor != this) return;
+  const auto& live = LiveEditors();
+  const bool prevLives = std::find(live.begin(), live.end(), m_pPrevEditor) != live.end();
+  g_pActiveEditor = prevLives ? m_pPrevEditor : nullptr;
+}
 
 void CCellEdit::Beep() {
   if (m_pHost) m_pHost->Beep();

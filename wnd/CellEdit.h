@@ -30,7 +30,16 @@ struct ICellEditHost {
 
 class CCellEdit {
  public:
-  explicit CCellEdit(ICellEditHost* host = nullptr) : m_pHost(host) {}
+  explicit CCellEdit(ICellEditHost* host = nullptr);
+  ~CCellEdit();
+  CCellEdit(const CCellEdit&) = delete;
+  CCellEdit& operator=(const CCellEdit&) = delete;
+
+  // The main frame's active editor follows the focus: an editor that gets
+  // it remembers the one before, which is active again when it leaves.
+  void OnSetFocus();
+  void OnKillFocus();
+  static CCellEdit* Active();
 
   // Prepares the editor for a value of the type letter, width and decimals.
   void SetValue(const CValue& value, char type, int width, int decimals);

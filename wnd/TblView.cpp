@@ -615,6 +615,13 @@ void CTblView::ReopenEditor(const std::string& text, int choice) {
   }
 }
 
+void CTblView::EditorCopy() {
+  if (!m_pEdit) return;
+  const CCellEdit& e = *m_pEdit;
+  plat::Ui().SetClipboardText(std::string_view(e.m_text).substr(
+      static_cast<std::size_t>(e.m_selStart), static_cast<std::size_t>(e.m_selEnd - e.m_selStart)));
+}
+
 void CTblView::EditorPaste(std::string_view text) {
   if (m_pEdit) {
     m_pEdit->InsertTyped(std::string(text));

@@ -138,7 +138,7 @@ class CTblView : public plat::IGridView {
   bool EditWithEdit() override;
   void CancelEdit() override;
   bool IsEditorClosing() override { return m_cancelling; }
-  void EditorCopy() override {}
+  void EditorCopy() override;
   void EditorPaste(std::string_view text) override;
 
   // The frame that shows the view, null while none does.

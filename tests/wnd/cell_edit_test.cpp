@@ -2,6 +2,7 @@
 // status texts and the column's search.
 #include "wnd/CellEdit.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -221,6 +222,33 @@ TEST_F(CellEditTest, EscCancelsOverAGridAndGoesToTheDialogInsideOne) {
   e.OnKeyDown(plat::kVkReturn);
   EXPECT_EQ(host_.sent, std::vector<int>{kCmdEditAccept});
   EXPECT_EQ(host_.nextControl, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CellEditFocusTest, TheActiveEditorFollowsTheFocusAndNeverComesBackOnceGone) {
+  CCellEdit dialog;
+  dialog.OnSetFocus();
+  EXPECT_EQ(CCellEdit::Active(), &dialog);
+  {
+    CCellEdit cell;
+    cell.OnSetFocus();
+    EXPECT_EQ(CCellEdit::Active(), &cell);
+    cell.OnKillFocus();
+    EXPECT_EQ(CCellEdit::Active(), &dialog);
+    cell.OnSetFocus();
+  }
+  EXPECT_EQ(CCellEdit::Active(), nullptr);  // the one with the focus went
+  auto gone = std::make_unique<CCellEdit>();
+  gone->OnSetFocus();
+  CCellEdit last;
+  last.OnSetFocus();
+  gone.reset();
+  last.OnKillFocus();
+  EXPECT_EQ(CCellEdit::Active(), nullptr);
+  dialog.OnKillFocus();
 }
 
 }  // namespace
