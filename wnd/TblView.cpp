@@ -13,6 +13,7 @@
 #include "wnd/QuickSearch.h"
 #include "wnd/TblWnd.h"
 #include "wnd/ValueListView.h"
+#include "wnd/ViewHandler.h"
 
 namespace {
 constexpr int kMinRowHeight = 1;
@@ -85,16 +86,25 @@ void CRowCache::Refresh(int firstRow) {
     InvalidateFrom(0);
   }
   const int current = w.m_curRow;
-  bool filled = false;
   const int rows = std::min(static_cast<int>(m_slots.size()), w.GetRowCount() - m_firstRow);
+  bool missing = false;
+  for (int i = 0; i < rows && !missing; ++i) missing = !m_slots[static_cast<std::size_t>(i)].m_valid;
+  if (!missing) {
+    m_refreshed = true;
+    return;
+  }
+  // After an invalidation the records are reached by number in natural
+  // order, not through an index.
+  CDbTable* base = w.m_pTable;
+  const bool natural = base && base->IsOpen() && !w.m_oneRowPerKey && !m_refreshed;
+  const int order = natural ? base->SetOrder(0) : 0;
   for (int i = 0; i < rows; ++i) {
     CRowSlot& slot = m_slots[static_cast<std::size_t>(i)];
-    if (slot.m_valid) continue;
-    FillSlot(slot, m_firstRow + i);
-    filled = true;
+    if (!slot.m_valid) FillSlot(slot, m_firstRow + i);
   }
-  if (filled && w.m_curRow != current) w.SetCurrentRow(current);
-  if (filled && w.m_curRow == current && w.GetRowCount() > 0) w.SetCurrentRow(current);
+  if (natural) base->SetOrder(order);
+  // The current row and its record come back.
+  w.SetCurrentRow(current);
   m_refreshed = true;
 }
 
@@ -192,6 +202,18 @@ void CTblView::OnInitialUpdate() {
   m_headHeight = w.m_headShown ? w.m_headHeight : 0;
   m_footHeight = w.m_footShown ? w.m_footHeight : 0;
   m_rowHeight = w.m_rowHeight;
+  bool* characters = w.m_number == 6 && w.View() ? w.View()->CharacterWidths() : nullptr;
+  if (characters && *characters) {
+    if (m_avgCharWidth <= 0) {
+      int row = 0;
+      MeasureRows(row, nullptr, nullptr);
+    }
+    for (std::size_t c = 1; c < w.m_columns.size(); ++c) {
+      CColumn& col = w.m_columns[c];
+      col.m_width = static_cast<std::int16_t>(2 * m_hMargin + col.m_width * m_avgCharWidth);
+    }
+    *characters = false;
+  }
   if (m_rowHeight <= 0) {
     // An empty stored height shows one line of text.
     int measured = 0;

@@ -61,6 +61,10 @@ class CViewHandler {
   virtual void OnChildClosed();
   virtual void OnIdleUpdate();
   virtual bool LoadRow(bool next);
+  // The mark that the window's column widths after the first count
+  // characters, which the grid turns into pixels and clears; null when the
+  // behaviour keeps none.
+  virtual bool* CharacterWidths() { return nullptr; }
 
   CWndBase* m_pOwner = nullptr;  // set by the window that creates the behaviour
   int m_lastToldRow = -1;        // the row RowChanged was last told of

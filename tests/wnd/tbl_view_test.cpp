@@ -543,3 +543,51 @@ TEST_F(TblViewTest, APaintInsideAKeyPollKeepsTheCachedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CharacterWidthsView : wndtest::CountingView {
+  bool* CharacterWidths() override { return &characters; }
+  bool characters = true;
+};
+
+TEST_F(TblViewTest, WindowSixTurnsItsCharacterWidthsIntoPixelsOnce) {
+  CTblView& v = View(3);
+  CTblWnd& w = *window_;
+  auto* behaviour = new CharacterWidthsView;
+  behaviour->m_pOwner = &w;
+  w.m_pViewHandler.reset(behaviour);
+  for (CColumn& c : w.m_columns) c.m_width = 10;
+  w.m_number = 50;
+  v.OnInitialUpdate();
+  EXPECT_EQ(w.m_columns[1].m_width, 10);  // only window 6 counts characters
+  w.m_number = 6;
+  v.OnInitialUpdate();
+  EXPECT_EQ(w.m_columns[0].m_width, 10);
+  EXPECT_EQ(w.m_columns[1].m_width, 2 * 3 + 10 * 7);
+  EXPECT_EQ(w.m_columns[2].m_width, 2 * 3 + 10 * 7);
+  EXPECT_FALSE(behaviour->characters);
+  v.OnInitialUpdate();
+  EXPECT_EQ(w.m_columns[1].m_width, 2 * 3 + 10 * 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TblViewTest, AFillAfterAnInvalidationPutsBackTheCurrentRowTheRecordAndTheOrder) {
+  CTblView& v = View(6);
+  CTblWnd& w = *window_;
+  CDbTable& base = *w.m_pTable;
+  base.SetOrder(1);
+  w.SetCurrentRow(4);
+  const long record = base.GetRecNo();
+  v.InvalidateRowsFrom(0);
+  v.PrepareAll();
+  EXPECT_EQ(v.m_cache.Slot(0)->m_texts[0], "R100");
+  EXPECT_EQ(w.m_curRow, 4);
+  EXPECT_EQ(base.GetRecNo(), record);
+  EXPECT_EQ(base.GetOrder(), 1);
+}
+
+}  // namespace
