@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <memory>
 
+#include "gui/GridEditors.h"
 #include "gui/GridWidget.h"
 #include "gui/QtText.h"
 #include "platform/CodePage.h"
@@ -184,6 +186,37 @@ TEST_F(GridWidgetTest, TheCodeListStoresTheCodeNotItsText) {
   EXPECT_EQ(g.CodeList(), nullptr);
   window_->SetCurrentRow(2);
   EXPECT_EQ(plat::TrimRight(window_->m_pTable->GetFieldString(2)), "B2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridWidgetTest, TypingStartsTheQuickSearchAndTheBarsDownMovesTheGridDown) {
+  gui::CGridWidget& g = Grid(kNavy, kWhite);
+  window_->m_letterSearch = true;
+  window_->SetCurrentRow(0);
+  window_->m_curCol = 0;
+  QString shown;
+  QTimer drive;
+  QObject::connect(&drive, &QTimer::timeout, [&] {
+    auto* bar = qobject_cast<gui::CQuickSearchDialog*>(QApplication::activeModalWidget());
+    if (!bar) return;
+    drive.stop();
+    Press(bar->Edit(), Qt::Key_0, QStringLiteral("0"));
+    Press(bar->Edit(), Qt::Key_2, QStringLiteral("2"));
+    shown = bar->Edit()->text();
+    Press(bar->Edit(), Qt::Key_Down);
+  });
+  drive.start(20);
+  g.setFocus();
+  Press(&g, Qt::Key_0, QStringLiteral("0"));
+  for (int i = 0; i < 50 && drive.isActive(); ++i) Settle();
+  Settle();
+  EXPECT_EQ(shown, QStringLiteral("002"));
+  EXPECT_EQ(window_->m_typedSearch, "002");
+  EXPECT_EQ(window_->m_curRow, 2);  // found on row 1, then one down
+  EXPECT_FALSE(window_->m_quickSearchRunning);
 }
 
 }  // namespace
