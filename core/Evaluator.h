@@ -322,6 +322,17 @@ bool EvalRunText(std::string_view text, CValue* a1 = nullptr, CValue* a2 = nullp
 CSymbol* EvalGetVar(int index);
 int EvalFindVar(std::string_view name);
 bool EvalShowErrors(bool show);
+// Keeps the error boxes off for its life, then puts the earlier state back.
+class CQuietEvalErrors {
+ public:
+  CQuietEvalErrors() : m_shown(EvalShowErrors(false)) {}
+  ~CQuietEvalErrors() { EvalShowErrors(m_shown); }
+  CQuietEvalErrors(const CQuietEvalErrors&) = delete;
+  CQuietEvalErrors& operator=(const CQuietEvalErrors&) = delete;
+
+ private:
+  bool m_shown;
+};
 int EvalGetLastError();
 // The message of a number: its string-table text (543's for a number without
 // one, then without the detail), then "\n" and the detail when one is given.

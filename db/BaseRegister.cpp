@@ -19,19 +19,6 @@ CBsReg* g_pBsReg = nullptr;
 
 namespace {
 constexpr int kBsRegNumber = 250;
-
-// Error boxes stay away while the register is opened: a register that cannot
-// be used must not stop the start-up.
-class QuietErrors {
- public:
-  QuietErrors() : saved_(EvalShowErrors(false)) {}
-  ~QuietErrors() { EvalShowErrors(saved_); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-
- private:
-  bool saved_;
-};
 }  // namespace
 
 CBsReg::CBsReg() {
@@ -54,7 +41,8 @@ bool CBsReg::OpenBsReg(bool* anyOpen) {
   const std::string base = SystemFolder("Sys_Dir") + "BSREG";
   const std::string dbf = ReplaceFileName(base, "DBF");
   const std::string ntx = ReplaceFileName(base, "NTX");
-  QuietErrors quiet;
+  // Error boxes stay away: a register that cannot be used must not stop the start-up.
+  CQuietEvalErrors quiet;
   if (!FileExists(dbf)) {
     CValue s = dbi::MakeStructure({{"BS_ID", "C", 2, 0}, {"BS_OPEN", "L", 1, 0}, {"BS_NAME", "C", 255, 0}});
     if (!CreateTable(base, &s, false)) return false;

@@ -89,7 +89,7 @@ void CWndBase::RunPostBlock(int action) {
     // Only a block that runs replaces the action.
     CValue args[2] = {CValue(this), CValue(static_cast<double>(action))};
     CValue result;
-    if (EvalCode(m_postCode, &result, 2, args)) action = result.Deref().GetInt();
+    if (EvalCode(m_postCode, &result, 2, &args[0], &args[1])) action = result.Deref().GetInt();
   }
   if (action != 0 && m_frame) {
     const bool wasRunning = m_runningPosted;
@@ -117,7 +117,13 @@ bool CWndBase::RefuseWithChild() {
 }
 
 void CWndBase::GoInAction() {
+  // Going in with a child open brings the child chain forward (GoIn does).
+  const bool childOpen = m_pChild && m_pChild->m_open;
   if (!GoIn()) return;
+  if (childOpen) {
+    if (m_statusMode == kStatusMoving) EndMoveMode();
+    return;
+  }
   if (!m_pChild) {
     Show(true, false);
     return;

@@ -169,6 +169,8 @@ class CWndBase {
   bool RunModal();
   // Forgets the actions waiting for their post step (a new frame).
   void ClearPendingActions();
+  // The menu ids that the main frame serves are posted to it: true then.
+  bool MapFrameCommand(int id);
   void ScaleToScreen();
   bool HasStatusBlock() const;
   void ApplyMenuStates(bool bind);
@@ -317,6 +319,14 @@ class CWndBase {
   bool RefuseWithChild();
   // With W_ASIZE the frame fits the window.
   void FitFrame();
+  // Commands 33000 (1: reindex) and 33001 (2: pack) over the window's bases.
+  void MaintainBases(int operation);
+  // Commands 33003 to 33007, which need the tools window.
+  void ToolsCommand(int id);
+  // Commands 33018 to 33020.
+  void AddRowsCommand(int id);
+  // Command 33027.
+  void ChooseWindowFont();
   // Shows message 580 and gives false when W_BASES names a base the registry lacks.
   bool BasesKnown() const;
   // Gives back everything an opening took: the steps of Close after the

@@ -26,8 +26,6 @@ bool CWndBase::RunWithWindow(CCodeArray& code, CValue* result) {
 }
 
 int CWndBase::LoadMoreRows(int) { return 0; }
-void CWndBase::SwitchPanel() {}
-bool CWndBase::ShowPopupMenu(int) { return false; }
 void CWndBase::UpdateCommand(bool&, const CMenuCmd&) {}
 void CWndBase::OnPopupCommand(int) {}
 bool CWndBase::FindValue(const std::string&, bool, bool, int*) { return false; }
@@ -58,17 +56,9 @@ void CWndBase::ExtraAction(int) {}
 bool CWndBase::IsRowSelected(int) { return false; }
 void CWndBase::SelectRow(int) {}
 void CWndBase::UnselectRow(int) {}
-void CWndBase::BeginMoveMode() {}
-void CWndBase::EndMoveMode() {}
 void CWndBase::GetCopyText(std::string&) {}
 void CWndBase::PasteText(const std::string&) {}
-void CWndBase::MenuCommand(int, bool) {}
-void CWndBase::AfterMenuCommand(CMenuCmd*, bool) {}
 void CWndBase::EditValue(bool) {}
 bool CWndBase::AddRows(int, bool, bool, bool) { return false; }
-void CWndBase::DoCommand(int) {}
-int CWndBase::ForEachSelectedCall(CHandlerFunc, long, long, void*) { return 0; }
-int CWndBase::ForEachRowCall(CHandlerFunc, long, long, void*) { return 0; }
 bool CWndBase::DeleteCurrentRow(int*, int*) { return false; }
-bool CWndBase::DeleteRows(bool) { return false; }
 void CWndBase::GetRowValues(CValue&) {}

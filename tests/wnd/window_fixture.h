@@ -31,6 +31,20 @@ class TestApp : public CSystemApp {
   bool make = true;
   bool outOfMemory = false;
   int hookCalls = 0;
+  // The window commands the application claims, and the logins asked.
+  std::vector<int> claims;
+  std::vector<int> logins;
+  bool loginAnswer = true;
+
+  bool OnWindowCommand(CWndBase*, int command) override {
+    for (int n : claims)
+      if (n == command) return true;
+    return false;
+  }
+  bool Login(int window) override {
+    logins.push_back(window);
+    return loginAnswer;
+  }
 
   int CheckAccess(int window, bool showMessage) override {
     asked.push_back({window, showMessage});
