@@ -8,6 +8,7 @@
 #include "app/Period.h"
 #include "app/RegKeys.h"
 #include "app/SystemApp.h"
+#include "app/UpgradeSystemTable.h"
 #include "app/UserHandler.h"
 #include "core/Evaluator.h"
 #include "core/Files.h"
@@ -44,9 +45,6 @@ bool MissingFileHook(std::string* pattern, int base, double version) {
   return g_pSystemApp && pattern && g_pSystemApp->OnBaseFileMissing(*pattern, base, version);
 }
 
-bool UpgradeHook(CDbTable* table, int base, double version, double oldVersion) {
-  return g_pSystemApp && g_pSystemApp->UpgradeTable(table, base, version, oldVersion);
-}
 
 // The data file of a base, for the message of a step that showed nothing.
 std::string BaseFile(int base) {
@@ -75,7 +73,7 @@ void CSystemApp::InstallDbHooks() {
   SetDbAppHooks(app);
   CDbUpgradeHooks upgrade;
   upgrade.missingBaseFile = &MissingFileHook;
-  upgrade.upgradeTable = &UpgradeHook;
+  upgrade.upgradeTable = &UpgradeSystemTable;
   SetDbUpgradeHooks(upgrade);
 }
 
