@@ -16,6 +16,7 @@
 class CCodeArray;
 class CDbTable;
 class CMenuHandler;
+class CReindexDlg;
 class CWndBase;
 
 // The run-time menus' command and popup lists, with FindPopup and
@@ -118,7 +119,12 @@ class CSystemApp : public CMenuLists {
   // The users base's login and logout; true while it has no users handler.
   virtual bool Login(int window);
   virtual bool Logout();
+  // The first start (start mode 1000), else the question and the run of the
+  // database test or (rebuild) rebuild; at start-up over every organisation.
   virtual bool TestRebuildBases(bool atStart, bool rebuild);
+  // Converts the bases of the organisations under the dialog; false when a
+  // conversion failed or Esc stopped the run.
+  bool UpdateBases(CReindexDlg* dialog, bool allOrganisations);
   // Offered when an earlier run left bases marked open.
   virtual void ReindexOpenBases();
   virtual bool GetHelpContext(CWndBase* window, int* context);

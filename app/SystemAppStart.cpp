@@ -172,8 +172,6 @@ bool CSystemApp::Logout() {
   CUserHandler* users = CUserHandler::Get();
   return !users || users->Logout();
 }
-bool CSystemApp::TestRebuildBases(bool, bool) { return true; }
-void CSystemApp::ReindexOpenBases() {}
 
 bool CSystemApp::SaveAllModified() {
   if (m_printRunState != 0 || m_modalDepth > 0) return false;

@@ -21,6 +21,7 @@
 #include "core/Units.h"
 #include "gui/ChoiceDlg.h"
 #include "gui/MFrame.h"
+#include "gui/MsgDlg.h"
 #include "gui/QtColor.h"
 #include "gui/QtText.h"
 #include "platform/Literal.h"
@@ -254,6 +255,14 @@ bool CQtUi::OpenDocument(std::string_view path) {
   std::string disk;
   if (!plat::MapPath(path, disk)) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(disk)));
+}
+
+void CQtUi::RunProgressBox(std::string_view caption, std::string_view text,
+                           const std::function<void(plat::IProgressBox&)>& work) {
+  CMsgDlg dialog(Parent());
+  dialog.SetCaption(caption);
+  dialog.SetText(text);
+  dialog.RunWork(work);
 }
 
 }  // namespace gui

@@ -34,6 +34,8 @@ class CQtUi : public plat::IUi {
   bool ShowHelp(int context, bool popup) override;
   bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
   bool OpenDocument(std::string_view path) override;
+  void RunProgressBox(std::string_view caption, std::string_view text,
+                      const std::function<void(plat::IProgressBox&)>& work) override;
 
  private:
   QWidget* Parent() const;

@@ -14,6 +14,44 @@ void HeadlessUi::ClearRecords() {
   fontDialogs.clear();
   helpCalls.clear();
   launches.clear();
+  progressBoxes.clear();
+}
+
+namespace {
+
+// Records into the call at index (the vector may grow while the work runs).
+class RecordingProgressBox : public IProgressBox {
+ public:
+  RecordingProgressBox(std::vector<HeadlessUi::ProgressCall>& calls, std::size_t index)
+      : calls_(calls), index_(index) {}
+  void SetCaption(std::string_view caption) override { Call().captions.emplace_back(caption); }
+  void SetText(std::string_view text) override {
+    Call().texts.emplace_back(text.substr(0, std::min<std::size_t>(text.size(), 255)));
+  }
+  void SetStep(int step) override { Call().step = step; }
+  void StepProgress() override {
+    position_ = (position_ + Call().step) % 101;
+    Call().positions.push_back(position_);
+  }
+
+ private:
+  HeadlessUi::ProgressCall& Call() { return calls_[index_]; }
+  std::vector<HeadlessUi::ProgressCall>& calls_;
+  std::size_t index_;
+  int position_ = 0;
+};
+
+}  // namespace
+
+void HeadlessUi::RunProgressBox(std::string_view caption, std::string_view text,
+                                const std::function<void(IProgressBox&)>& work) {
+  const std::size_t index = progressBoxes.size();
+  progressBoxes.emplace_back();
+  progressBoxes[index].captions.emplace_back(caption);
+  progressBoxes[index].texts.emplace_back(text);
+  RecordingProgressBox box(progressBoxes, index);
+  if (work) work(box);
+  progressBoxes[index].closed = true;
 }
 
 MsgResult HeadlessUi::MessageBox(const MessageRequest& request) {

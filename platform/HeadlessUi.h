@@ -28,6 +28,15 @@ class HeadlessUi : public IUi, public IFontMetrics {
     LogFont font;
     int pointSizeTenths = 0;
   };
+  // One progress box: its captions (the first given at opening), texts and
+  // bar positions after each step, and whether it was closed.
+  struct ProgressCall {
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+    std::vector<int> positions;
+    int step = 1;
+    bool closed = false;
+  };
   struct LaunchCall {
     std::string program;  // the program or the document
     std::vector<std::string> args;
@@ -64,6 +73,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   std::vector<FontCall> fontDialogs;
   std::vector<std::pair<int, bool>> helpCalls;
   std::vector<LaunchCall> launches;
+  std::vector<ProgressCall> progressBoxes;
   std::string clipboard;
   int beeps = 0;
 
@@ -84,6 +94,8 @@ class HeadlessUi : public IUi, public IFontMetrics {
   bool ShowHelp(int context, bool popup) override;
   bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
   bool OpenDocument(std::string_view path) override;
+  void RunProgressBox(std::string_view caption, std::string_view text,
+                      const std::function<void(IProgressBox&)>& work) override;
 
   bool TextExtent(const LogFont& font, std::string_view text, int& width, int& height) override;
   void DialogBaseUnits(int& width, int& height) override;

@@ -14,6 +14,23 @@ HeadlessUi& DefaultUi() {
 
 }  // namespace
 
+namespace {
+
+struct SilentProgressBox : IProgressBox {
+  void SetCaption(std::string_view) override {}
+  void SetText(std::string_view) override {}
+  void SetStep(int) override {}
+  void StepProgress() override {}
+};
+
+}  // namespace
+
+void IUi::RunProgressBox(std::string_view, std::string_view,
+                         const std::function<void(IProgressBox&)>& work) {
+  SilentProgressBox box;
+  if (work) work(box);
+}
+
 IUi& Ui() { return g_ui ? *g_ui : DefaultUi(); }
 
 IUi* SetUi(IUi* ui) {

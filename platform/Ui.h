@@ -5,6 +5,7 @@
 // its implementation with SetUi; until then (and in tests) the headless one
 // answers. All texts are CP1251; paths are in the program's form.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,17 @@ inline constexpr int kVkF8 = 119;
 inline constexpr int kVkF11 = 122;
 inline constexpr int kVkF12 = 123;
 
+// The progress box while its work runs: a caption, a text (at most 255
+// characters are shown) and a bar of the range 0 to 100, stepped by its step;
+// past the end the bar starts again.
+struct IProgressBox {
+  virtual ~IProgressBox() = default;
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetText(std::string_view text) = 0;
+  virtual void SetStep(int step) = 0;
+  virtual void StepProgress() = 0;
+};
+
 struct IUi {
   virtual ~IUi() = default;
 
@@ -80,6 +92,13 @@ struct IUi {
   // Whether a PollKey is processing events now (a paint then runs inside a
   // long loop).
   virtual bool IsPollRunning() { return false; }
+
+  // Shows the progress box modally (no other window takes input) and runs
+  // work once it is shown; the box closes when work returns. Neither Esc nor
+  // the close box closes it: a work that can be stopped polls Esc (PollKey).
+  // Without a display the work runs at once on a box that shows nothing.
+  virtual void RunProgressBox(std::string_view caption, std::string_view text,
+                              const std::function<void(IProgressBox&)>& work);
 
   // The open (or save, with createPrompt) dialog: the chosen path in the
   // program's form, "" on cancel.

@@ -1,0 +1,75 @@
+#include "gui/MsgDlg.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "gui/QtText.h"
+
+namespace gui {
+
+CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  auto* layout = new QVBoxLayout(this);
+  text_ = new QLabel(this);
+  text_->setMinimumWidth(360);
+  text_->setWordWrap(true);
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  layout->addWidget(text_);
+  layout->addWidget(bar_);
+}
+
+void CMsgDlg::SetCaption(std::string_view caption) { setWindowTitle(ToQt(caption)); }
+
+void CMsgDlg::SetText(std::string_view text) {
+  text_->setText(ToQt(text.substr(0, std::min<std::size_t>(text.size(), 255))));
+  text_->repaint();
+}
+
+void CMsgDlg::StepProgress() {
+  int next = bar_->value() + step_;
+  if (next > bar_->maximum()) next = bar_->minimum() + (next - bar_->maximum() - 1);
+  bar_->setValue(next);
+  bar_->repaint();
+}
+
+void CMsgDlg::RunWork(const std::function<void(plat::IProgressBox&)>& work) {
+  work_ = work;
+  finished_ = false;
+  exec();
+}
+
+void CMsgDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Once the dialog is on the screen, as a posted command would.
+  QTimer::singleShot(0, this, &CMsgDlg::Start);
+}
+
+void CMsgDlg::Start() {
+  if (running_ || finished_) return;
+  running_ = true;
+  if (work_) work_(*this);
+  running_ = false;
+  finished_ = true;
+  accept();
+}
+
+void CMsgDlg::closeEvent(QCloseEvent* event) {
+  if (!finished_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CMsgDlg::reject() {
+  if (finished_) QDialog::reject();
+}
+
+}  // namespace gui
