@@ -325,6 +325,8 @@ class CWndBase {
   void ToolsCommand(int id);
   // Commands 33018 to 33020.
   void AddRowsCommand(int id);
+  // Commands 33035 to 33037 and 33064, of table windows only.
+  void TableCommand(int id);
   // Command 33027.
   void ChooseWindowFont();
   // Shows message 580 and gives false when W_BASES names a base the registry lacks.

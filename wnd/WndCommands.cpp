@@ -136,6 +136,10 @@ void CWndBase::DoCommand(int id) {
     case 33040:
       if (app) app->PrintFromWindow(this, false, false, id == 33040, nullptr);
       break;
+    case 33035:
+    case 33036:
+    case 33037:
+    case 33064: TableCommand(id); break;
     case 33069: DoAction(34); break;
     case 33080:
     case 33081:
@@ -143,9 +147,8 @@ void CWndBase::DoCommand(int id) {
       app->m_startMode = CSystemApp::kTestPending;
       app->TestRebuildBases(false, id == 33081);
       break;
-    // The colour and parameter dialogs (33028, 33029), the fixed columns,
-    // filters and export of table windows (33035 to 33037, 33064) and the
-    // print parameters (33042) have no dialog yet: they do nothing.
+    // The colour and parameter dialogs (33028, 33029) and the print
+    // parameters (33042) have no dialog yet: they do nothing.
     default: break;
   }
 }
@@ -186,6 +189,22 @@ void CWndBase::ToolsCommand(int id) {
       break;
     // Editing the indexes, appending from a file and showing the deleted
     // records need the tools window's own behaviour.
+    default: break;
+  }
+}
+
+void CWndBase::TableCommand(int id) {
+  auto* table = dynamic_cast<CTblWnd*>(this);
+  if (!table || (m_kind != 2 && m_kind != 3)) return;
+  switch (id) {
+    case 33035: table->AskFixedColumns(-1); break;
+    case 33036:
+    case 33037:
+      table->AskFilter(id == 33036 ? nullptr : "");
+      if (m_pTable) table->m_baseFiltered = m_pTable->m_filterOn;
+      FitFrame();
+      break;
+    case 33064: table->ExportDbf(); break;
     default: break;
   }
 }

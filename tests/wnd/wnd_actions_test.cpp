@@ -432,3 +432,14 @@ TEST_F(CommandsTest, PackingAsksFirstAndAFailureNamesTheBase) {
   EXPECT_EQ(records(), 4);
   EXPECT_EQ(ui_->messages.size(), 1u);
 }
+
+TEST_F(CommandsTest, RemovingTheFilterClearsTheWindowsFilteredFlag) {
+  CTblWnd& w = ScopedWindow();
+  w.AskFilter("AMT > 2");
+  w.m_baseFiltered = GetTable(1)->m_filterOn;
+  ASSERT_TRUE(w.m_baseFiltered);
+  w.MenuCommand(33037, false);
+  EXPECT_FALSE(GetTable(1)->m_filterOn);
+  EXPECT_FALSE(w.m_baseFiltered);
+  EXPECT_EQ(w.GetRowCount(), 5);
+}

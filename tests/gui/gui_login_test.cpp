@@ -1,0 +1,100 @@
+// The program on the default data set as a new user meets it: the start
+// asks who logs in, the administrator chooses himself, and the users window
+// opens from the menu bar over the panel.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/SystemApp.h"
+#include "app/UserHandler.h"
+#include "gui/ChildFrame.h"
+#include "gui/MFrame.h"
+#include "gui/QtFrameHost.h"
+#include "gui/Shell.h"
+#include "gui_app.h"
+#include "wnd/TblWnd.h"
+
+namespace {
+
+QAction* MenuItem(QMenuBar* bar, int command) {
+  std::vector<QMenu*> menus;
+  for (QAction* a : bar->actions())
+    if (a->menu()) menus.push_back(a->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* a : menus[i]->actions()) {
+      if (a->menu()) menus.push_back(a->menu());
+      else if (a->data().toInt() == command) return a;
+    }
+  return nullptr;
+}
+
+TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
+  guitest::App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  gui::ShellOptions options;
+  options.settingsFile = dir.path() + QStringLiteral("/settings.ini");
+  options.programFolder = dir.path() + QStringLiteral("/home");
+  options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
+  QObject watch;
+  guitest::AnswerUserChoice(&watch);
+  bool started = false, listed = false;
+  options.onStarted = [&](gui::CMFrame& frame) {
+    started = true;
+    ASSERT_NE(CUserHandler::Get(), nullptr);
+    EXPECT_EQ(CUserHandler::Get()->UserCode(), "00");
+    CWndBase* panel = g_pSystemApp->GetWindow(1);
+    auto* users = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(14));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(users, nullptr);
+    EXPECT_FALSE(users->m_open);
+    // Once the users window runs over the panel: its picture, then Esc.
+    auto* seen = new QTimer(&frame);
+    seen->setInterval(10);
+    QObject::connect(seen, &QTimer::timeout, &frame, [&, seen, panel, users] {
+      if (!users->m_open || !users->m_modalRun || !users->m_frame) return;
+      seen->stop();
+      EXPECT_EQ(users->m_pCaller, panel);
+      EXPECT_EQ(panel->m_pChild, users);
+      EXPECT_GE(users->GetRowCount(), 1);
+      listed = true;
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(frame.grab().toImage().save(QStringLiteral(TESK_BUILD_DIR "/gui_login_menu.png")));
+      gui::CChildFrame* child = gui::ShellHost() ? gui::ShellHost()->Child(users->m_frame) : nullptr;
+      ASSERT_NE(child, nullptr);
+      QWidget* to = child->focusWidget() ? child->focusWidget() : child->widget();
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    seen->start();
+    // The run ends when the window has gone again, or after a while.
+    auto* done = new QTimer(&frame);
+    done->setInterval(10);
+    QObject::connect(done, &QTimer::timeout, &frame, [&frame, done, users, &listed] {
+      if (listed && users->m_open) return;
+      if (!listed) return;
+      done->stop();
+      frame.close();
+    });
+    done->start();
+    QTimer::singleShot(10000, &frame, [&frame] {
+      ADD_FAILURE() << "the users window did not open and close";
+      frame.close();
+    });
+    QAction* item = MenuItem(frame.menuBar(), 33069);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0),
+              QStringLiteral("Пользователи и права"));
+    QTimer::singleShot(0, item, &QAction::trigger);
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(listed);
+}
+
+}  // namespace
