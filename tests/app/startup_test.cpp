@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Period.h"
+#include "app/PasswordHash.h"
 #include "app/ProgramFolder.h"
 #include "app/RegKeys.h"
 #include "app/SystemApp.h"
@@ -401,4 +402,50 @@ TEST_F(StartTest, ACancelledUserChoiceAtTheStartEndsTheProgram) {
   EXPECT_FALSE(CUserHandler::Get()->LoggedIn());
   EXPECT_NE(std::find(host_->calls.begin(), host_->calls.end(), "main post 57665"),
             host_->calls.end());
+}
+
+TEST_F(StartTest, AVariablesBaseThatWritesUserCodeLogsNoOneInAtRelogin) {
+  SetMode(CSystemApp::kNormalStart);
+  host_->modalSteps.push_back([&] {
+    CWndBase* users = app_.GetWindow(14);
+    host_->PostCommand(users->m_frame, users->KeyToCommand(plat::kVkReturn, true, false));
+  });
+  ASSERT_TRUE(app_.InitInstance());
+  CUserHandler* users = CUserHandler::Get();
+  ASSERT_NE(users, nullptr);
+  std::string form;
+  ASSERT_TRUE(pwhash::MakeStoredForm("", &form, 1000));
+  {
+    CTableUseScope scope(8, 1);
+    ASSERT_TRUE(scope.Open(false));
+    CDbTable& t = *GetTable(8);
+    ASSERT_TRUE(t.Append(false, false, nullptr, nullptr));
+    t.SetFieldText(t.FieldIndex("R_CODE"), "05");
+    t.SetFieldText(t.FieldIndex("UNAME"), "clerk");
+    t.SetFieldText(t.FieldIndex("UPASS"), form);
+    ASSERT_TRUE(t.Commit());
+    CTableUseScope vars(12, 1);
+    ASSERT_TRUE(vars.Open(false));
+    CDbTable& v = *GetTable(12);
+    ASSERT_TRUE(v.Append(false, false, nullptr, nullptr));
+    v.SetFieldText(v.FieldIndex("VAR_NAME"), "User_Code");
+    v.SetFieldText(v.FieldIndex("VAR_VALUE"), "'00'");
+    ASSERT_TRUE(v.Commit());
+  }
+  ASSERT_TRUE(users->LoginAs("05"));
+  // Changing users from the panel and cancelling keeps the user.
+  EXPECT_TRUE(users->Login(1));
+  EXPECT_EQ(users->UserCode(), "05");
+  // Logout, organisation, variables: the variable says "00", the handler
+  // says nobody, and the variable follows the handler.
+  ASSERT_TRUE(app_.Relogin(true));
+  EXPECT_FALSE(users->LoggedIn());
+  EXPECT_EQ(SysVarText(SysVar::User_Code), "");
+  // The choice cancelled while changing users after that: nobody was logged
+  // in, so the login fails and no one has the administrator's rights.
+  ASSERT_TRUE(users->LoginAs("05"));
+  EXPECT_FALSE(app_.Relogin(false));
+  EXPECT_FALSE(users->LoggedIn());
+  EXPECT_NE(app_.CurrentUserCode(), "00");
+  EXPECT_NE(SysVarText(SysVar::User_Code), "00");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SystemApp.h"
+#include "gui/Shell.h"
 #include "platform/FrameHost.h"
 #include "platform/Ui.h"
 #include "wnd/WndBase.h"
@@ -36,6 +37,14 @@ QApplication& App() {
     g_app = new QApplication(g_argc, g_argv);
   }
   return *g_app;
+}
+
+gui::ShellOptions DataSetOptions(const QString& folder) {
+  gui::ShellOptions options;
+  options.settingsFile = folder + QStringLiteral("/settings.ini");
+  options.programFolder = folder + QStringLiteral("/home");
+  options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
+  return options;
 }
 
 void AnswerUserChoice(QObject* context) {

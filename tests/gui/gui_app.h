@@ -2,9 +2,16 @@
 // The one QApplication of the GUI tests (offscreen), made before the first test.
 class QApplication;
 class QObject;
+class QString;
+namespace gui {
+struct ShellOptions;
+}
 
 namespace guitest {
 QApplication& App();
+// Starts the program on the default data set, with its settings file and
+// program folder inside folder.
+gui::ShellOptions DataSetOptions(const QString& folder);
 // Once the start-up asks who logs in (window 14 runs modally for a choice),
 // confirms its current row, the administrator "00", with the command of
 // Ctrl+Enter. The watch lives as long as context.

@@ -37,10 +37,7 @@ TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
   guitest::App();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options;
-  options.settingsFile = dir.path() + QStringLiteral("/settings.ini");
-  options.programFolder = dir.path() + QStringLiteral("/home");
-  options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
+  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
   QObject watch;
   guitest::AnswerUserChoice(&watch);
   bool started = false, listed = false;

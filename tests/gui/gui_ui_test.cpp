@@ -328,10 +328,7 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
   guitest::App();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options;
-  options.settingsFile = dir.path() + QStringLiteral("/settings.ini");
-  options.programFolder = dir.path() + QStringLiteral("/home");
-  options.dataSetFolder = QStringLiteral(TESK_DATA_DIR);
+  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
   bool started = false;
   QObject watch;
   guitest::AnswerUserChoice(&watch);
