@@ -487,13 +487,12 @@ void CQtFrameHost::OpenMenuBar() {
   if (top.isEmpty()) return;
   bar->setFocus();
   bar->setActiveAction(top.first());
-  // Opened by keyboard: its first item is the active one.
-  QTimer::singleShot(0, bar, [bar] {
-    QAction* open = bar->activeAction();
-    QMenu* menu = open ? open->menu() : nullptr;
-    if (!menu) return;
+  // Opened by keyboard: its first item that can be chosen is the active one.
+  QPointer<QMenu> menu = top.first()->menu();
+  QTimer::singleShot(0, bar, [menu] {
+    if (!menu || !menu->isVisible()) return;
     for (QAction* a : menu->actions())
-      if (!a->isSeparator() && a->isVisible()) {
+      if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
         menu->setActiveAction(a);
         break;
       }

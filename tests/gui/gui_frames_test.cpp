@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QMouseEvent>
@@ -182,6 +183,13 @@ TEST_F(GuiFrames, UpdatePassesDisableWhatNothingHandles) {
   host_.UpdateMenu(menu);
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
   EXPECT_TRUE(menu->actions()[1]->isEnabled());
+  // Opened by keyboard: the first drop-down, its first item that can be
+  // chosen active.
+  host_.OpenMenuBar();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->activeAction(), menu->actions()[1]);
+  menu->close();
   // The toolbar at idle: the calculator has no handler.
   host_.IdleUpdate();
   for (QAction* a : host_.Frame()->ToolBar()->actions())
