@@ -60,6 +60,11 @@ void CIdleDriver::Schedule() {
   QTimer::singleShot(0, this, [this] { Pass(); });
 }
 
+void CIdleDriver::WatchFirst() {
+  QCoreApplication::instance()->removeEventFilter(this);
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
 void CIdleDriver::Wake() {
   count_ = 0;
   wanted_ = true;

@@ -23,6 +23,9 @@ class CIdleDriver : public QObject {
   std::function<void()> onIdleUpdate;
   // Something was posted: the passes start again when the queue empties.
   void Wake();
+  // Sees the input again before the filters installed after it (the
+  // accelerator table takes F1 before any widget does).
+  void WatchFirst();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -213,6 +213,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
       WireMainFrame(host, application, helpMode);
       RestoreBars(frame, application);
       new CKeyWatcher(frame, host);
+      idle.WatchFirst();
       ui.SetMainWindow(&frame);
       frame.Rules().m_panesFrozen = false;
       if (options.onStarted) {
