@@ -127,8 +127,7 @@ CQtFrameHost::~CQtFrameHost() {
   if (CFindDialog* d = FindDialog()) delete d;
   if (accelerators_ && QCoreApplication::instance())
     QCoreApplication::instance()->removeEventFilter(accelerators_);
-  for (auto& [handle, child] : children_) delete child.data();
-  children_.clear();
+  DropFrames();
   frame_.reset();
 }
 
@@ -173,7 +172,18 @@ void CQtFrameHost::CloseFrame(plat::FrameHandle frame) {
   if (child) {
     child->hide();
     child->deleteLater();
+    std::erase_if(closed_, [](const QPointer<CChildFrame>& c) { return c.isNull(); });
+    closed_.emplace_back(child);
   }
+}
+
+void CQtFrameHost::DropFrames() {
+  // The MDI area tells of activations while its frames go: nobody hears.
+  std::map<plat::FrameHandle, QPointer<CChildFrame>> open;
+  open.swap(children_);
+  for (QPointer<CChildFrame>& c : closed_) delete c.data();
+  closed_.clear();
+  for (auto& [handle, child] : open) delete child.data();
 }
 
 void CQtFrameHost::PostCommand(plat::FrameHandle frame, int command) {

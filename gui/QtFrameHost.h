@@ -114,6 +114,10 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void SetBackground(std::uint32_t color, const std::string& pictureName,
                      const std::vector<std::uint8_t>& picture);
 
+  // Deletes every frame widget now, those closed and waiting to go too: at
+  // exit, before the windows that their views show are deleted.
+  void DropFrames();
+
   CChildFrame* ActiveChild() const;
   CChildFrame* Child(plat::FrameHandle frame) const;
   // The rendered drop-down of a slot (tests), null when not rendered.
@@ -133,6 +137,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   std::unique_ptr<Dispatcher> dispatcher_;
   CAcceleratorFilter* accelerators_ = nullptr;  // owned by the main frame
   std::map<plat::FrameHandle, QPointer<CChildFrame>> children_;
+  std::vector<QPointer<CChildFrame>> closed_;  // closed, deleted later
   plat::FrameHandle nextHandle_ = 1;
   bool metricsMeasured_ = false;
   plat::FrameMetrics metrics_;

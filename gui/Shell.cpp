@@ -221,6 +221,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
       }
       rc = app.exec();
     }
+    host.DropFrames();  // their views must not outlive the windows
     application.ExitInstance();
     ui.SetMainWindow(nullptr);
     plat::SetFrameHost(previousHost);
