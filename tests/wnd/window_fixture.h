@@ -107,6 +107,13 @@ class TestWnd : public CWndBase {
   }
 };
 
+inline const std::vector<FieldSpec>& PanelFields() {
+  static const std::vector<FieldSpec> f = {
+      {"P_REG", "C", 2, 0}, {"P_INC", "C", 40, 0}, {"R_INC", "C", 40, 0}, {"P_NAME", "C", 20, 0},
+      {"P_NUM", "N", 3, 0}, {"P_WORK", "C", 10, 0}, {"P_SET", "C", 60, 0}};
+  return f;
+}
+
 class WindowTest : public WndTest {
  protected:
   void SetUp() override {
@@ -115,6 +122,15 @@ class WindowTest : public WndTest {
     SetSysVarText(SysVar::User_Code, "");
     // Room for every stored rectangle, so frames stand where the windows say.
     host_->mdiRect = {0, 0, 4000, 3000};
+    // The panel reads its entries from base 11, here without any.
+    PanelBase({});
+  }
+  // Base 11 written with rows and registered, not open; the index is on
+  // P_NAME, so that the names give the order of the entries.
+  void PanelBase(const std::vector<Row>& rows) {
+    MakeTable("C:\\PANEL.DBF", PanelFields(), rows);
+    MakeIndex("C:\\PANEL.DBF", "C:\\PANEL.NTX", "P_NAME");
+    Register(11, "PANEL", nullptr);
   }
   void TearDown() override {
     app_.reset();
