@@ -13,6 +13,9 @@ CViewHandler* CreateEngineViewHandler(int number, bool& due) {
     case 19:
       due = true;
       return new (std::nothrow) CValueListView;
+    case 20:
+      due = true;
+      return new (std::nothrow) CColListView;
     default:
       // The other behaviours of the engine are not made yet: the window
       // behaves as its description says.

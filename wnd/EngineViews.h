@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own view behaviours, by window number.
 #include "wnd/BlankListView.h"
+#include "wnd/ColListView.h"
 #include "wnd/PanelView.h"
 #include "wnd/ValueListView.h"
 
