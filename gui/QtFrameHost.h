@@ -93,6 +93,8 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void ShowIdleMessage() override;
   void EnableCloseItem(bool enable) override;
   void OpenMenuBar() override;
+  int TrackPopupMenu(plat::FrameHandle frame, const plat::Menu& menu,
+                     const plat::MenuSlots& subMenus) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool RunModalLoop(plat::FrameHandle frame, const bool& running) override;

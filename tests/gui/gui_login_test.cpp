@@ -95,3 +95,37 @@ TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiLogin, APopupShowsOverTheWindowsFrameAndEscChoosesNothing) {
+  guitest::App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
+  QObject watch;
+  guitest::AnswerUserChoice(&watch);
+  bool shown = false;
+  int items = 0;
+  bool chosen = true;
+  options.onStarted = [&](gui::CMFrame& frame) {
+    ASSERT_FALSE(g_pSystemApp->m_popups.empty());
+    const CPopupEntry& popup = g_pSystemApp->m_popups.front();
+    QTimer::singleShot(50, &frame, [&] {
+      QWidget* open = QApplication::activePopupWidget();
+      shown = open != nullptr;
+      if (auto* menu = qobject_cast<QMenu*>(open)) {
+        items = static_cast<int>(menu->actions().size());
+        QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      }
+    });
+    chosen = g_pSystemApp->GetWindow(1)->ShowPopupMenu(popup.m_number);
+    frame.close();
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_GT(items, 0);
+  EXPECT_FALSE(chosen);
+}
+
+}  // namespace
