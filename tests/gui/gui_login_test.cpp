@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/SystemApp.h"
 #include "app/UserHandler.h"
 #include "gui/ChildFrame.h"
@@ -33,16 +35,32 @@ QAction* MenuItem(QMenuBar* bar, int command) {
   return nullptr;
 }
 
-TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
+// Runs the program on the default data set, the start's user choice
+// answered; body runs once the main window shows.
+void RunLoggedIn(const std::function<void(gui::CMFrame&)>& body) {
   guitest::App();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   gui::ShellOptions options = guitest::DataSetOptions(dir.path());
   QObject watch;
   guitest::AnswerUserChoice(&watch);
-  bool started = false, listed = false;
+  bool started = false;
   options.onStarted = [&](gui::CMFrame& frame) {
     started = true;
+    // Whatever the body finds, the run ends.
+    QTimer::singleShot(30000, &frame, [&frame] {
+      ADD_FAILURE() << "the run did not end by itself";
+      frame.close();
+    });
+    body(frame);
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(started);
+}
+
+TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
+  bool listed = false;
+  RunLoggedIn([&](gui::CMFrame& frame) {
     ASSERT_NE(CUserHandler::Get(), nullptr);
     EXPECT_EQ(CUserHandler::Get()->UserCode(), "00");
     CWndBase* panel = g_pSystemApp->GetWindow(1);
@@ -79,36 +97,30 @@ TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {
       frame.close();
     });
     done->start();
-    QTimer::singleShot(10000, &frame, [&frame] {
-      ADD_FAILURE() << "the users window did not open and close";
-      frame.close();
-    });
     QAction* item = MenuItem(frame.menuBar(), 33069);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0),
               QStringLiteral("Пользователи и права"));
-    QTimer::singleShot(0, item, &QAction::trigger);
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(started);
+    // The menu bar's command goes to the active frame: chosen once the
+    // panel's frame is the active one.
+    auto* ready = new QTimer(&frame);
+    ready->setInterval(10);
+    QObject::connect(ready, &QTimer::timeout, &frame, [ready, item, panel] {
+      gui::CQtFrameHost* host = gui::ShellHost();
+      if (!host || !host->ActiveChild() || host->ActiveChild() != host->Child(panel->m_frame)) return;
+      ready->stop();
+      item->trigger();
+    });
+    ready->start();
+  });
   EXPECT_TRUE(listed);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(GuiLogin, APopupShowsOverTheWindowsFrameAndEscChoosesNothing) {
-  guitest::App();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
   bool shown = false;
   int items = 0;
   bool chosen = true;
-  options.onStarted = [&](gui::CMFrame& frame) {
+  RunLoggedIn([&](gui::CMFrame& frame) {
     ASSERT_FALSE(g_pSystemApp->m_popups.empty());
     const CPopupEntry& popup = g_pSystemApp->m_popups.front();
     QTimer::singleShot(50, &frame, [&] {
@@ -121,8 +133,7 @@ TEST(GuiLogin, APopupShowsOverTheWindowsFrameAndEscChoosesNothing) {
     });
     chosen = g_pSystemApp->GetWindow(1)->ShowPopupMenu(popup.m_number);
     frame.close();
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  });
   EXPECT_TRUE(shown);
   EXPECT_GT(items, 0);
   EXPECT_FALSE(chosen);
