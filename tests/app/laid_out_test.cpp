@@ -3,9 +3,13 @@
 // counters and the formula bases work as delivered.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/DocNumHandler.h"
 #include "app/FirmRegHandler.h"
 #include "app/FmlHandler.h"
+#include "app/Period.h"
+#include "app/RegKeys.h"
 #include "app/ProgramFolder.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
@@ -123,6 +127,33 @@ TEST_F(LaidOutFolder, CountersAndFormulasWorkAsDelivered) {
                             "21c:\\dop.dbf", "22c:\\fkkm.dbf"})
     EXPECT_TRUE(upd.Seek(entry, false, tbl::kSeekExact)) << entry;
   upd.Close();
+  EXPECT_TRUE(ui_->messages.empty()) << plat::AnsiToUtf8(ui_->messages.front().text);
+}
+
+// A delivered folder is up to date: its first database test converts
+// nothing, and the first start finds REGSYS.DBF in the organisation's folder.
+TEST_F(LaidOutFolder, TheFirstTestOfADeliveredFolderConvertsNothing) {
+  CPeriod period;
+  auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
+  ASSERT_NE(firms, nullptr);
+  ASSERT_TRUE(firms->SelectFirm());
+  EXPECT_TRUE(FileExists(SystemFolder("Net_Dir") + "REGSYS.DBF"));
+  auto snapshot = [&] {
+    std::map<std::string, std::filesystem::file_time_type> times;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp_.path()))
+      if (e.is_regular_file() && e.path().filename().string().rfind("BSUPD", 0) != 0)
+        times[e.path().string()] = e.last_write_time();
+    return times;
+  };
+  const auto before = snapshot();
+  CRegKeys keys;
+  int mode = CSystemApp::kTestPending;
+  ASSERT_TRUE(keys.Open("Main", &mode, true, nullptr));
+  app_.m_startMode = CSystemApp::kTestPending;
+  ui_->choiceAnswers = {1};
+  ASSERT_TRUE(app_.TestRebuildBases(true, false));
+  EXPECT_EQ(app_.m_startMode, CSystemApp::kNormalStart);
+  EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(ui_->messages.empty()) << plat::AnsiToUtf8(ui_->messages.front().text);
 }
 

@@ -8,7 +8,9 @@
 #include "app/Period.h"
 #include "app/RegKeys.h"
 #include "app/ReindexDlg.h"
+#include "app/PasswordHash.h"
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
 #include "core/SysVars.h"
 #include "db/BaseRegister.h"
 #include "db/FileSets.h"
@@ -315,5 +317,92 @@ TEST_F(RebuildTest, TheCrashReindexMendsMarkedBasesAndClearsTheirMarks) {
     app_.ReindexOpenBases();
     EXPECT_EQ(reg.OpenBases(), (std::vector<int>{21, 22, 30}));
     reg.Close();
+  }
+}
+
+TEST_F(RebuildTest, TheFirstStartPreparesTheFirstOrganisationOrGoesToTheTest) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool regsys;
+    int key;  // 0 no key, 1 a key without "Setup", 2 "Setup" 1000
+    bool asked;
+    int mode;
+    bool passwordEmptied;
+    const char* pathAfter;
+  };
+  const Case cases[] = {
+      {"a data folder with REGSYS.DBF goes to the test", "C:\\DATA", true, 2, true,
+       CSystemApp::kNormalStart, false, "C:\\DATA"},
+      {"an empty data folder is a first start", "", false, 2, false, CSystemApp::kNormalStart,
+       true, "C:\\WORK"},
+      {"a data folder without REGSYS.DBF keeps the password", "C:\\DATA", false, 2, false,
+       CSystemApp::kNormalStart, false, "C:\\DATA"},
+      {"a key without Setup runs the first start", "", false, 1, false, CSystemApp::kNormalStart,
+       true, "C:\\WORK"},
+      {"without a key nothing runs", "", false, 0, false, CSystemApp::kFirstStart, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_ = plat::MemorySettings();
+    // The registers stay out of the update: they are open while it runs.
+    std::vector<Row> rows = {Base("01", "BASES", "|n| Sys_Dir + 'BASES'"),
+                             Base("08", "USERS", "|n| Sys_Dir + 'USERS'"),
+                             Base("09", "FIRMS", "|n| Sys_Dir + 'FIRMS'")};
+    for (Row& r : rows)
+      for (auto& [field, text] : r)
+        if (field == "BS_APP") text = "3";
+    WriteBases(rows);
+    MakeTable("C:\\FIRMS.DBF",
+              {{"F_NAME", "C", 30, 0}, {"F_PATH", "C", 40, 0}, {"F_WORK", "C", 40, 0},
+               {"F_TWO", "C", 40, 0}},
+              {{{"F_NAME", "A"}, {"F_PATH", c.path}}});
+    MakeIndex("C:\\FIRMS.DBF", "C:\\FIRMS.NTX", "F_NAME");
+    std::string stored;
+    ASSERT_TRUE(pwhash::MakeStoredForm("secret", &stored, 1000));
+    MakeTable("C:\\USERS.DBF",
+              {{"R_CODE", "C", 2, 0}, {"UNAME", "C", 20, 0}, {"UPASS", "C", 120, 0},
+               {"U_FRW", "C", 53, 0}, {"INUSE", "L", 1, 0}},
+              {{{"R_CODE", "00"}, {"UPASS", stored}}});
+    MakeIndex("C:\\USERS.DBF", "C:\\USERS.NTX", "R_CODE");
+    std::filesystem::remove_all(Disk("C:\\DATA"));
+    if (c.regsys) MakeTable("C:\\DATA\\REGSYS.DBF", {{"NAME", "C", 1, 0}}, {});
+    ASSERT_TRUE(app_.LoadBasesRegister());
+    if (c.key == 1) {
+      ASSERT_TRUE(settings_.CreateKey(ProfileKey("Main")));
+    }
+    if (c.key == 2) {
+      CRegKeys keys;
+      int mode = CSystemApp::kFirstStart;
+      ASSERT_TRUE(keys.Open("Main", &mode, true, nullptr));
+    }
+    app_.m_startMode = CSystemApp::kFirstStart;
+    ui_->ClearRecords();
+    ui_->choiceAnswers = {1};
+    SetSysVarText(SysVar::F_HEAD, "");
+    app_.TestRebuildBases(true, false);
+
+    EXPECT_EQ(ui_->choices.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(app_.m_startMode, c.mode);
+    if (c.key != 0) {
+      EXPECT_EQ(StoredMode(), c.mode);
+    }
+    EXPECT_EQ(Column("C:\\FIRMS.DBF", "F_PATH"), std::vector<std::string>{c.pathAfter});
+    const bool firstStart = c.key != 0 && !c.asked;
+    EXPECT_EQ(SysVarText(SysVar::F_HEAD), firstStart ? Msg(701) : "");
+    if (firstStart) {
+      // The work folder is filled with the data folder it was given.
+      EXPECT_EQ(Column("C:\\FIRMS.DBF", "F_WORK"), std::vector<std::string>{*c.path ? "" : c.pathAfter});
+      const CValue* help = SysVarValue(SysVar::N_FORM);
+      EXPECT_TRUE(help->IsNumber());
+      EXPECT_EQ(help->GetInt(), 15);
+    }
+    CUserHandler* users = CUserHandler::Get();
+    ASSERT_NE(users, nullptr);
+    CTableUseScope scope(8, 1);
+    ASSERT_TRUE(scope.Open(false));
+    GetTable(8)->GoTop();
+    EXPECT_EQ(users->IsEmptyPassword(true), c.passwordEmptied);
+    EXPECT_TRUE(users->VerifyPassword("secret", true) != c.passwordEmptied);
   }
 }
