@@ -120,8 +120,8 @@ class CSystemApp : public CMenuLists {
   virtual bool Login(int window);
   virtual bool Logout();
   // The first start (start mode 1000), else the question and the run of the
-  // database test or (rebuild) rebuild; at start-up over every organisation.
-  virtual bool TestRebuildBases(bool atStart, bool rebuild);
+  // database test (test) or rebuild; at start-up over every organisation.
+  virtual bool TestRebuildBases(bool atStart, bool test);
   // Converts the bases of the organisations under the dialog; false when a
   // conversion failed or Esc stopped the run.
   bool UpdateBases(CReindexDlg* dialog, bool allOrganisations);

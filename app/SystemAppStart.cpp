@@ -114,7 +114,7 @@ bool CSystemApp::InitInstance() {
   }
   WriteWorked(m_profileName, 1);
   if (m_startMode == kFirstStart || m_startMode == kTestPending) {
-    TestRebuildBases(true, false);
+    TestRebuildBases(true, true);
     Relogin(true);
   }
   if (!Login(0)) host.PostMainCommand(plat::kCmdAppExit);

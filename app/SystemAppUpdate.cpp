@@ -89,7 +89,7 @@ bool ReadBaseRow(CDbTable& bases, int choice, BaseRow* row) {
 
 }  // namespace
 
-bool CSystemApp::TestRebuildBases(bool atStart, bool rebuild) {
+bool CSystemApp::TestRebuildBases(bool atStart, bool test) {
   CTableUseScope scope(CFirmRegHandler::kBase, 1);
   if (!scope.Open(false)) return false;
   CDbTable& firms = *GetTable(CFirmRegHandler::kBase);
@@ -135,13 +135,13 @@ bool CSystemApp::TestRebuildBases(bool atStart, bool rebuild) {
   m_startMode = kTestPending;
   keys.WriteSetup(m_startMode);
   const std::string question =
-      std::string(rebuild ? "Перестройка"_w : "Тестирование"_w) + std::string(" Баз данных"_w);
+      std::string(test ? "Тестирование"_w : "Перестройка"_w) + std::string(" Баз данных"_w);
   const int answer = ShowChoiceBox(question.c_str(), 0, 3, "Все Базы"_w, "Локальные Базы"_w,
                                    "Отменить"_w);
   if (answer == 1 || answer == 2) {
     CReindexDlg dialog;
     dialog.m_allOrganisations = atStart;
-    dialog.m_test = !rebuild;
+    dialog.m_test = test;
     dialog.m_updateChoice = answer;
     if (dialog.DoModal()) {
       m_startMode = kNormalStart;

@@ -151,7 +151,7 @@ TEST_F(LaidOutFolder, TheFirstTestOfADeliveredFolderConvertsNothing) {
   ASSERT_TRUE(keys.Open("Main", &mode, true, nullptr));
   app_.m_startMode = CSystemApp::kTestPending;
   ui_->choiceAnswers = {1};
-  ASSERT_TRUE(app_.TestRebuildBases(true, false));
+  ASSERT_TRUE(app_.TestRebuildBases(true, true));
   EXPECT_EQ(app_.m_startMode, CSystemApp::kNormalStart);
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(ui_->messages.empty()) << plat::AnsiToUtf8(ui_->messages.front().text);

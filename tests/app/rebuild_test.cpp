@@ -126,7 +126,7 @@ TEST_F(RebuildTest, TheUpdateWalksTheYearsDownAndGivesThePeriodBack) {
   period_->SetPeriod(3, 0, 2004, true, false);
   const CValue date = period_->m_date, start = period_->m_start, end = period_->m_end;
   ui_->choiceAnswers.push_back(1);
-  ASSERT_TRUE(app_.TestRebuildBases(false, false));
+  ASSERT_TRUE(app_.TestRebuildBases(false, true));
 
   std::vector<std::string> years;
   for (int y = 2005; y >= 2001; --y)
@@ -189,7 +189,7 @@ TEST_F(RebuildTest, TheStartModeKeepsAskingUntilARunCompletes) {
     ui_->pendingKeys.clear();
     if (c.esc) ui_->pendingKeys.push_back(plat::kVkEscape);
     dbi::g_failStep = c.failStep;
-    ASSERT_TRUE(app_.TestRebuildBases(c.atStart, false));
+    ASSERT_TRUE(app_.TestRebuildBases(c.atStart, true));
     dbi::g_failStep = 0;
     EXPECT_EQ(app_.m_startMode, c.mode);
     EXPECT_EQ(StoredMode(), c.mode);
@@ -207,7 +207,7 @@ TEST_F(RebuildTest, LocalBasesLeaveOutTheSharedOnes) {
     Template("LOCAL");
     g_seen.clear();
     ui_->choiceAnswers = {answer};
-    ASSERT_TRUE(app_.TestRebuildBases(false, false));
+    ASSERT_TRUE(app_.TestRebuildBases(false, true));
     EXPECT_EQ(Seen("20").empty(), answer == 2);
     EXPECT_EQ(Seen("21").size(), 10u);
   }
@@ -222,7 +222,7 @@ TEST_F(RebuildTest, TheRebuildConvertsFilesThatTheTestFindsCurrent) {
     OldData("C:\\ORG1\\2004\\", "DATA");
     // The first test replaces the old file by its template; a user's row then.
     ui_->choiceAnswers = {1};
-    ASSERT_TRUE(app_.TestRebuildBases(false, false));
+    ASSERT_TRUE(app_.TestRebuildBases(false, true));
     {
       CDbTable t;
       ASSERT_NE(t.Open("C:\\ORG1\\2004\\DATA.DBF", "DATA", false, false, 0), 0);
@@ -232,7 +232,7 @@ TEST_F(RebuildTest, TheRebuildConvertsFilesThatTheTestFindsCurrent) {
       t.Close();
     }
     ui_->choiceAnswers = {1};
-    ASSERT_TRUE(app_.TestRebuildBases(false, rebuild));
+    ASSERT_TRUE(app_.TestRebuildBases(false, !rebuild));
     const std::vector<std::string> want =
         rebuild ? std::vector<std::string>{"TEMPLATE"} : std::vector<std::string>{"TEMPLATE", "USER"};
     EXPECT_EQ(Column("C:\\ORG1\\2004\\DATA.DBF", "NAME"), want);
@@ -380,7 +380,7 @@ TEST_F(RebuildTest, TheFirstStartPreparesTheFirstOrganisationOrGoesToTheTest) {
     ui_->ClearRecords();
     ui_->choiceAnswers = {1};
     SetSysVarText(SysVar::F_HEAD, "");
-    app_.TestRebuildBases(true, false);
+    app_.TestRebuildBases(true, true);
 
     EXPECT_EQ(ui_->choices.size(), c.asked ? 1u : 0u);
     EXPECT_EQ(app_.m_startMode, c.mode);

@@ -45,9 +45,9 @@ class TraceApp : public CSystemApp {
     return CSystemApp::Relogin(noLogin);
   }
   void OnDatabaseOpened() override { trace.push_back("firm"); }
-  bool TestRebuildBases(bool atStart, bool rebuild) override {
+  bool TestRebuildBases(bool atStart, bool test) override {
     trace.push_back("test worked=" + std::to_string(Worked()));
-    return CSystemApp::TestRebuildBases(atStart, rebuild);
+    return CSystemApp::TestRebuildBases(atStart, test);
   }
   int Worked() {
     CStartProfile p;
