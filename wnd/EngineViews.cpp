@@ -7,6 +7,19 @@ CViewHandler* CreateEngineViewHandler(int number, bool& due) {
     case 1:
       due = true;
       return new (std::nothrow) CPanelView;
+    case 8:
+      due = true;
+      return new (std::nothrow) CWndListView;
+    case 9:
+      due = true;
+      return new (std::nothrow) CItemListView;
+    case 11:
+      due = true;
+      return new (std::nothrow) CColEditView;
+    case 12:
+    case 13:
+      due = true;
+      return new (std::nothrow) CMenuEditView;
     case 17:
       due = true;
       return new (std::nothrow) CBlankListView;

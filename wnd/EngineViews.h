@@ -2,7 +2,9 @@
 // The engine's own view behaviours, by window number.
 #include "wnd/BlankListView.h"
 #include "wnd/ColListView.h"
+#include "wnd/ItemListView.h"
 #include "wnd/PanelView.h"
+#include "wnd/RegisterViews.h"
 #include "wnd/ValueListView.h"
 
 // The behaviour of window number, or null; due says whether the number has

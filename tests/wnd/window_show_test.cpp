@@ -310,7 +310,7 @@ TEST_F(WindowTest, ViewBehavioursComeFromTheHookThenTheEngineAndAreMadeOnce) {
   app_->make = true;
   app_->outOfMemory = true;  // due and not made: the only failure
   EXPECT_FALSE(Add<CWndBase>(6)->CreateViewHandler());
-  for (int n : {1, 17, 19}) {
+  for (int n : {1, 8, 9, 11, 12, 13, 17, 19, 20}) {
     CWndBase* w = Add<CWndBase>(n);
     ASSERT_TRUE(w->CreateViewHandler());
     EXPECT_NE(w->View(), nullptr) << n;
@@ -318,7 +318,7 @@ TEST_F(WindowTest, ViewBehavioursComeFromTheHookThenTheEngineAndAreMadeOnce) {
   EXPECT_NE(dynamic_cast<CPanelView*>(app_->GetWindow(1)->View()), nullptr);
   EXPECT_NE(dynamic_cast<CBlankListView*>(app_->GetWindow(17)->View()), nullptr);
   EXPECT_NE(dynamic_cast<CValueListView*>(app_->GetWindow(19)->View()), nullptr);
-  CWndBase* plain = Add<CWndBase>(9);  // in the table, not made yet: behaves as described
+  CWndBase* plain = Add<CWndBase>(25);  // no behaviour of the engine: behaves as described
   EXPECT_TRUE(plain->CreateViewHandler());
   EXPECT_EQ(plain->View(), nullptr);
   EXPECT_TRUE(plain->Open(nullptr, false, nullptr, false));
