@@ -58,6 +58,17 @@ void AnswerUserChoice(QObject* context) {
     plat::FrameHost().PostCommand(users->m_frame, users->KeyToCommand(plat::kVkReturn, true, false));
   });
   watch->start();
+  // The first start shows the organisation's properties (window 9) before
+  // anybody logs in: closed as they are.
+  auto* first = new QTimer(context);
+  first->setInterval(10);
+  QObject::connect(first, &QTimer::timeout, first, [first] {
+    CWndBase* items = g_pSystemApp ? g_pSystemApp->GetWindow(9) : nullptr;
+    if (!items || !items->m_open || !items->m_modalRun || !items->m_frame) return;
+    first->stop();
+    plat::FrameHost().PostCommand(items->m_frame, items->KeyToCommand(plat::kVkEscape, false, false));
+  });
+  first->start();
 }
 
 }  // namespace guitest

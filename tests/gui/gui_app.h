@@ -14,6 +14,7 @@ QApplication& App();
 gui::ShellOptions DataSetOptions(const QString& folder);
 // Once the start-up asks who logs in (window 14 runs modally for a choice),
 // confirms its current row, the administrator "00", with the command of
-// Ctrl+Enter. The watch lives as long as context.
+// Ctrl+Enter; the first start's window of the organisation's properties,
+// which comes before, is closed. The watches live as long as context.
 void AnswerUserChoice(QObject* context);
 }
