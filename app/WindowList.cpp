@@ -9,6 +9,7 @@
 #include "db/TableUseScope.h"
 #include "wnd/RegFields.h"
 #include "wnd/TblWnd.h"
+#include "wnd/TextWnd.h"
 #include "wnd/WndBase.h"
 #include "wnd/WndRegHandler.h"
 
@@ -68,6 +69,7 @@ CWndBase* CSystemApp::CreateWindowObject(int number) {
   const int kind = wreg::Number(t, reg->m_fields[CWndRegHandler::W_TTYPE]);
   CWndBase* window = nullptr;
   if (kind == 2 || kind == 3) window = new CTblWnd(number, kind);
+  else if (kind == 1) window = new CTextWnd(number, kind);
   else window = new CWndBase(number, kind);
   window->m_loadAtStart = wreg::Logical(t, reg->m_fields[CWndRegHandler::W_START]);
   return window;

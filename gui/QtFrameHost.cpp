@@ -156,7 +156,9 @@ plat::FrameHandle CQtFrameHost::CreateFrame(plat::IFrameClient& client, int wind
   children_[handle] = child;
   if (CFrame* f = child->Frame()) child->SetView(CreateViewWidget(*f, nullptr));
   (void)kind;
-  child->onUserClose = [this](CChildFrame& c) { CloseFrame(c.Handle()); };
+  child->onUserClose = [this](CChildFrame& c) {
+    if (c.Client().OnFrameUserClose()) CloseFrame(c.Handle());
+  };
   frame_->MdiArea()->addSubWindow(child);
   child->ShowPlaced(ToQRect(rect));
   return handle;

@@ -5,10 +5,12 @@
 
 #include "gui/GridWidget.h"
 #include "gui/QtColor.h"
+#include "gui/TxtView.h"
 #include "platform/SysColors.h"
 #include "wnd/Doc.h"
 #include "wnd/Frame.h"
 #include "wnd/TblWnd.h"
+#include "wnd/TextWnd.h"
 #include "wnd/WndBase.h"
 
 namespace gui {
@@ -38,7 +40,10 @@ QWidget* CreateViewWidget(CFrame& frame, QWidget* parent) {
       if (auto* table = dynamic_cast<CTblWnd*>(frame.m_pWindow))
         return new CGridWidget(*table, &frame, parent);
       return Placeholder(window, parent);
-    case CViewClass::kText: return Placeholder(window, parent);
+    case CViewClass::kText:
+      if (auto* text = dynamic_cast<CTextWnd*>(frame.m_pWindow))
+        return new CTxtView(*text, &frame, parent);
+      return Placeholder(window, parent);
     case CViewClass::kForm: return Placeholder(window, parent);
   }
   return Placeholder(window, parent);

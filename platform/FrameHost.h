@@ -25,6 +25,8 @@ struct IFrameClient {
   virtual void OnFrameCommand(int command) = 0;
   // The frame is closing (the handle is still a frame while this runs).
   virtual void OnFrameClose() = 0;
+  // The user asks the frame to close (its close box): false keeps it open.
+  virtual bool OnFrameUserClose() { return true; }
   // The frame became the active one, or the main window came back to it.
   virtual void OnFrameActivate() {}
   // The user moved or sized the frame to rect (MDI-area coordinates).

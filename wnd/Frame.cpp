@@ -171,6 +171,8 @@ void CFrame::OnUpdateWindowAction(CCmdUi& ui) {
 
 bool CFrame::CanUserClose() const { return !m_pWindow || m_pWindow->m_number != 1; }
 
+bool CFrame::OnFrameUserClose() { return m_closing || !m_pWindow || m_pWindow->QueryFrameClose(); }
+
 void CFrame::OnFrameClose() {
   if (m_closing) return;
   // The dialog ends as its Cancel would, so its texts are remembered.

@@ -86,6 +86,7 @@ class CFrame : public plat::IFrameClient {
   // ---- the frame host's client ------------------------------------------------
   void OnFrameCommand(int command) override { OnCommand(command); }
   void OnFrameClose() override;
+  bool OnFrameUserClose() override;
   void OnFrameActivate() override { OnSetFocus(); }
   void OnFrameMoved(const plat::Rect& rect) override;
   void OnFrameFit() override { FitToWindow(); }

@@ -160,6 +160,13 @@ class CWndBase {
   virtual bool DeleteRows(bool ask);
   virtual int GetRowCount() { return 0; }
   virtual void GetRowValues(CValue& out);
+  // The user asks the window's frame to close: false keeps the frame (the
+  // window may have closed it itself meanwhile).
+  virtual bool QueryFrameClose() { return true; }
+  // A form's current cell: its text, and setting it with the cell's and the
+  // form's changed marks; false where the window has no such cell.
+  virtual bool GetCurrentCellText(std::string& /*out*/) { return false; }
+  virtual bool SetCurrentCellText(const std::string& /*text*/) { return false; }
 
   // ---- members that are not slots ------------------------------------------------
   // Loads the description and gives the window its view behaviour.
