@@ -15,7 +15,14 @@ class HeadlessWndDialogs : public IWndDialogs {
   std::deque<std::function<bool(ColumnDialogRequest&)>> columnAnswers;
   std::vector<ColumnDialogRequest> columnRequests;
 
+  std::deque<std::function<bool(WndParamRequest&)>> paramAnswers;
+  std::vector<WndParamRequest> paramRequests;
+  std::deque<std::function<bool(ColorDialogRequest&)>> colorAnswers;
+  std::vector<ColorDialogRequest> colorRequests;
+
   bool ColumnDialog(ColumnDialogRequest& request) override;
+  bool WndParamDialog(WndParamRequest& request) override;
+  bool ColorDialog(ColorDialogRequest& request) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

@@ -7,6 +7,20 @@ namespace {
 
 IWndDialogs* g_dialogs = nullptr;
 
+// Records request and answers it from answers: the request changes only on OK.
+template <class Request>
+bool Answer(std::deque<std::function<bool(Request&)>>& answers, std::vector<Request>& requests,
+            Request& request) {
+  requests.push_back(request);
+  if (answers.empty()) return false;
+  const auto answer = std::move(answers.front());
+  answers.pop_front();
+  Request edited = request;
+  if (!answer || !answer(edited)) return false;
+  request = std::move(edited);
+  return true;
+}
+
 HeadlessWndDialogs& DefaultDialogs() {
   static HeadlessWndDialogs dialogs;
   return dialogs;
@@ -23,15 +37,15 @@ IWndDialogs* SetWndDialogs(IWndDialogs* dialogs) {
 }
 
 bool HeadlessWndDialogs::ColumnDialog(ColumnDialogRequest& request) {
-  columnRequests.push_back(request);
-  if (columnAnswers.empty()) return false;
-  const auto answer = std::move(columnAnswers.front());
-  columnAnswers.pop_front();
-  // The dialog changes its column only on OK.
-  ColumnDialogRequest edited = request;
-  if (!answer || !answer(edited)) return false;
-  request = std::move(edited);
-  return true;
+  return Answer(columnAnswers, columnRequests, request);
+}
+
+bool HeadlessWndDialogs::WndParamDialog(WndParamRequest& request) {
+  return Answer(paramAnswers, paramRequests, request);
+}
+
+bool HeadlessWndDialogs::ColorDialog(ColorDialogRequest& request) {
+  return Answer(colorAnswers, colorRequests, request);
 }
 
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}

@@ -4,7 +4,9 @@
 // fields back in the same request; a cancel leaves the request as it was and
 // gives false. The GUI installs its implementation with SetWndDialogs; until
 // then (and in tests) the headless one answers. Texts are CP1251.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -26,10 +28,35 @@ struct ColumnDialogRequest {
   bool hideZeros = false;
 };
 
+// The window parameters dialog ("Параметры Окна"): the column checks are
+// offered only when columnChecks is set (table windows).
+struct WndParamRequest {
+  bool title = false;          // W_TITLE
+  bool autosize = false;       // W_ASIZE
+  bool columnNames = false;    // the header band
+  bool columnFooters = false;  // the footer band
+  bool columnChecks = false;
+};
+
+// One screen element of the colour dialog ("Настройка Цвета"): its text's
+// string number and its colours (0x00BBGGRR), each changeable or not.
+struct ColorElement {
+  int textId = 0;
+  std::uint32_t background = 0;
+  std::uint32_t text = 0;
+  bool backgroundChangeable = true;
+  bool textChangeable = true;
+};
+struct ColorDialogRequest {
+  std::vector<ColorElement> elements;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
   virtual bool ColumnDialog(ColumnDialogRequest& request) = 0;
+  virtual bool WndParamDialog(WndParamRequest& request) = 0;
+  virtual bool ColorDialog(ColorDialogRequest& request) = 0;
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

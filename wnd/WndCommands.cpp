@@ -16,6 +16,7 @@
 #include "wnd/Frame.h"
 #include "wnd/TblWnd.h"
 #include "wnd/WndBase.h"
+#include "wnd/WndDialogRules.h"
 
 namespace {
 
@@ -147,8 +148,19 @@ void CWndBase::DoCommand(int id) {
       app->m_startMode = CSystemApp::kTestPending;
       app->TestRebuildBases(false, id == 33081);
       break;
-    // The colour and parameter dialogs (33028, 33029) and the print
-    // parameters (33042) have no dialog yet: they do nothing.
+    case 33028:
+      if (EditColors(*this) && m_frame) {
+        plat::FrameHost().RepaintFrame(m_frame);
+        Refresh(true, false);
+      }
+      break;
+    case 33029:
+      if (EditWndParams(*this) && m_frame) {
+        plat::FrameHost().Restyle(m_frame, m_captionBar);
+        Refresh(true, false);
+      }
+      break;
+    // The print parameters (33042) have no dialog yet: they do nothing.
     default: break;
   }
 }
