@@ -26,6 +26,7 @@
 #include "gui/QtColor.h"
 #include "gui/QtText.h"
 #include "gui/QtUi.h"
+#include "gui/WndDialogs.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "wnd/CellEdit.h"
@@ -179,6 +180,8 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   plat::ISettings* previousSettings = plat::SetSettings(&settings);
   CQtUi ui;
   plat::SetUi(&ui);
+  CQtWndDialogs dialogs;
+  plat::IWndDialogs* previousDialogs = plat::SetWndDialogs(&dialogs);
 
   const std::string programFolder = options.programFolder.isEmpty()
                                         ? ChooseProgramFolder()
@@ -229,6 +232,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   }
 
   settings.Flush();
+  plat::SetWndDialogs(previousDialogs);
   plat::SetUi(nullptr);
   plat::SetSettings(previousSettings);
   if (translated) QApplication::removeTranslator(&qtRussian);
