@@ -39,6 +39,13 @@ TEST_F(DefaultWindowsTest, TheServiceWindowsReadWithTheirColumns) {
   EXPECT_GT(editor.m_rect.Width(), 0);
   EXPECT_EQ(editor.m_bkColor, plat::SysColor(plat::kColorWindow));
 
+  // The calculator's store: never shown, with a place and a Cyrillic font.
+  CWndBase calculator(4, 0);
+  ASSERT_TRUE(WndReg().ReadWindow(&calculator));
+  EXPECT_EQ(calculator.m_kind, 0);
+  EXPECT_GT(calculator.m_rect.Width(), 0);
+  EXPECT_EQ(calculator.m_font.charSet, 204);
+
   CTblWnd forms(17), input(19);
   ASSERT_TRUE(WndReg().ReadWindowLayout(&forms));
   EXPECT_EQ(forms.m_pTable, GetTable(15));

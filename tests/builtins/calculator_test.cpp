@@ -1,0 +1,112 @@
+// The calculator's rules over the whole language: its results and errors,
+// the decimals spin, its state kept in window 4, substitution, and the
+// restricted mode of a view-only window.
+#include "tests/builtins/bi_fixture.h"
+#include "wnd/Calculator.h"
+#include "wnd/WndBase.h"
+
+using namespace bitest;
+using namespace plat::literals;
+
+namespace {
+
+constexpr int kMsgViewOnly = 560;  // the restricted mode's message
+
+class CalculatorTest : public BiTest {
+ protected:
+  CCalculator Run(const char* expression, bool restricted = false, bool substitution = false) {
+    CCalculator calc(&store_, substitution, restricted);
+    calc.m_expression = expression;
+    calc.Evaluate();
+    return calc;
+  }
+  CWndBase store_{4, 0};
+  void SetUp() override {
+    BiTest::SetUp();
+    store_.m_loaded = true;
+  }
+};
+
+TEST_F(CalculatorTest, ResultsAreShownWithTheChosenDecimals) {
+  CCalculator calc = Run("2+2*2");
+  EXPECT_FALSE(calc.m_error);
+  EXPECT_EQ(calc.m_resultText, "6.00");
+  struct Case {
+    int from, step, decimals;
+    const char* text;
+  } cases[] = {{2, 1, 3, "6.000"}, {0, -1, 6, "6.000000"}, {6, 1, 0, "6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    calc.m_decimals = c.from;
+    calc.SpinDecimals(c.step);
+    EXPECT_EQ(calc.m_decimals, c.decimals);
+    EXPECT_EQ(calc.m_resultText, c.text);
+  }
+}
+
+TEST_F(CalculatorTest, AFailingExpressionShowsItsMessageAndTheSpinLeavesIt) {
+  CCalculator calc = Run("2+");
+  EXPECT_TRUE(calc.m_error);
+  EXPECT_FALSE(calc.m_resultText.empty());
+  const std::string message = calc.m_resultText;
+  calc.SpinDecimals(1);
+  EXPECT_EQ(calc.m_resultText, message);
+  EXPECT_FALSE(calc.Substitute());  // the dialog stays open
+  EXPECT_FALSE(store_.m_modified);
+}
+
+TEST_F(CalculatorTest, AViewOnlyWindowsExpressionChangesNothing) {
+  CDbTable* t = Sample();
+  t->GoTop();
+  const std::string name = t->GetFieldString(0);
+  for (const char* text : {"ZAP()", "NAME := 'x'"}) {
+    SCOPED_TRACE(text);
+    CCalculator calc = Run(text, true);
+    EXPECT_TRUE(calc.m_error);
+    EXPECT_EQ(calc.m_resultText.substr(0, 20), Msg(kMsgViewOnly).substr(0, 20));
+  }
+  t->GoTop();
+  EXPECT_EQ(t->GetRecCount(), 3);
+  EXPECT_EQ(t->GetFieldString(0), name);
+  EXPECT_EQ(Run("2+2*2", true).m_resultText, "6.00");
+}
+
+TEST_F(CalculatorTest, TheStateComesBackFromWindowFourOnTheNextRun) {
+  store_.m_rect = {10, 10, 300, 200};
+  {
+    CCalculator calc = Run("10/4");
+    calc.SpinDecimals(1);
+    calc.Close({10, 10, 300, 200});
+    EXPECT_FALSE(store_.m_layoutChanged);  // the same rectangle
+  }
+  CCalculator next(&store_, false, false);
+  EXPECT_EQ(next.m_expression, "10/4");
+  EXPECT_EQ(next.m_resultText, "2.500");
+  EXPECT_DOUBLE_EQ(next.m_result.GetNumber(), 2.5);
+  EXPECT_FALSE(next.m_error);
+  EXPECT_EQ(next.m_decimals, 3);
+  next.m_expression = "1+";
+  next.Evaluate();
+  next.Close({20, 20, 300, 200});
+  EXPECT_TRUE(store_.m_layoutChanged);
+  EXPECT_EQ(store_.m_rect, (plat::Rect{20, 20, 300, 200}));
+  EXPECT_TRUE(CCalculator(&store_, false, false).m_error);
+  // Without window 4 nothing is kept.
+  CCalculator alone(nullptr, false, false);
+  alone.m_expression = "1+1";
+  alone.Evaluate();
+  alone.Close({});
+  EXPECT_EQ(CCalculator(nullptr, false, false).m_expression, "");
+}
+
+TEST_F(CalculatorTest, CtrlEnterSubstitutesOnlyWhereAllowed) {
+  CCalculator plain = Run("3", false, false);
+  EXPECT_FALSE(plain.CtrlEnter());
+  EXPECT_FALSE(store_.m_modified);
+  CCalculator allowed = Run("3", false, true);
+  EXPECT_TRUE(allowed.CtrlEnter());
+  EXPECT_TRUE(store_.m_modified);
+  EXPECT_EQ(CCalculator::kKeypadDecimal, '.');
+}
+
+}  // namespace
