@@ -41,6 +41,11 @@ class EngineWindowsTest : public WndTest {
   }
 
   plat::ScopedHeadlessFrameHost host_;
+  // The scope gives its bases back before the fixture resets the tables.
+  void TearDown() override {
+    scope_.Release();
+    WndTest::TearDown();
+  }
   CSystemApp app_;
   CTableUseScope scope_;
 };
