@@ -40,12 +40,15 @@ class EngineWindowsTest : public WndTest {
     return dynamic_cast<CTblWnd*>(app_.GetWindow(number));
   }
 
-  plat::ScopedHeadlessFrameHost host_;
-  // The scope gives its bases back before the fixture resets the tables.
+  // The windows and the scope give their bases back before the fixture
+  // resets the tables.
   void TearDown() override {
+    app_.DeleteWindows(0);
     scope_.Release();
     WndTest::TearDown();
   }
+
+  plat::ScopedHeadlessFrameHost host_;
   CSystemApp app_;
   CTableUseScope scope_;
 };
