@@ -77,7 +77,7 @@ void Invert(QPainter& p, const QRect& rect) {
 }  // namespace
 
 CGridWidget::CGridWidget(CTblWnd& window, CFrame* frame, QWidget* parent)
-    : QAbstractScrollArea(parent), window_(window), frame_(frame) {
+    : QAbstractScrollArea(parent), frame_(frame) {
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
@@ -92,9 +92,11 @@ CGridWidget::CGridWidget(CTblWnd& window, CFrame* frame, QWidget* parent)
   view_->OnCreate();
 }
 
-void CGridWidget::OnInitialUpdate() { view_->OnInitialUpdate(); }
+void CGridWidget::OnInitialUpdate() {
+  if (Window()) view_->OnInitialUpdate();
+}
 
-bool CGridWidget::OnViewCommand(int id) { return view_->OnCommand(id); }
+bool CGridWidget::OnViewCommand(int id) { return Window() && view_->OnCommand(id); }
 
 CGridWidget::~CGridWidget() {
   if (auto* driver = dynamic_cast<CCellEditDriver*>(edit_.data())) driver->Close();
@@ -151,17 +153,20 @@ void CGridWidget::SetCursorShape(int shape) {
 void CGridWidget::PostViewCommand(int command) {
   QPointer<CGridWidget> self(this);
   QTimer::singleShot(0, QCoreApplication::instance(), [self, command] {
-    if (self) self->view_->OnCommand(command);
+    if (self && self->Window()) self->view_->OnCommand(command);
   });
 }
 
-void CGridWidget::SendViewCommand(int command) { view_->OnCommand(command); }
+// A command the view did not serve: nothing else in the grid serves it.
+void CGridWidget::SendViewCommand(int) {}
 
 void CGridWidget::PostFrameCommand(int command) {
   // Through the frame host when it shows the frame, so that the commands
   // keep their order with the others; else straight to the frame object.
-  if (window_.m_frame && plat::FrameHost().IsFrame(window_.m_frame)) {
-    plat::FrameHost().PostCommand(window_.m_frame, command);
+  CTblWnd* window = Window();
+  if (!window) return;
+  if (window->m_frame && plat::FrameHost().IsFrame(window->m_frame)) {
+    plat::FrameHost().PostCommand(window->m_frame, command);
     return;
   }
   QPointer<CGridWidget> self(this);
@@ -174,7 +179,7 @@ void CGridWidget::PostFrameCommand(int command) {
 void CGridWidget::PostKeyToView(int key) {
   QPointer<CGridWidget> self(this);
   QTimer::singleShot(0, QCoreApplication::instance(), [self, key] {
-    if (self) self->view_->OnKeyDown(key, false, false);
+    if (self && self->Window()) self->view_->OnKeyDown(key, false, false);
   });
 }
 
@@ -264,7 +269,8 @@ void CGridWidget::FocusEditor() {
 }
 
 QuickSearchEnd CGridWidget::RunQuickSearch(const plat::Rect& cell) {
-  CQuickSearchDialog bar(&window_, this);
+  if (!Window()) return {};
+  CQuickSearchDialog bar(Window(), this);
   bar.setFont(ToQFont(view_->m_font));
   bar.adjustSize();
   const QPoint corner = viewport()->mapToGlobal(QPoint(cell.right, cell.bottom));
@@ -277,6 +283,7 @@ QuickSearchEnd CGridWidget::RunQuickSearch(const plat::Rect& cell) {
 // ---- input -----------------------------------------------------------------------------------
 
 void CGridWidget::OnBarAction(bool vertical, int action) {
+  if (!Window()) return;
   const int code = ScrollCode(action);
   QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
   const int pos = bar->sliderPosition();
@@ -297,6 +304,7 @@ bool CGridWidget::event(QEvent* event) {
 }
 
 void CGridWidget::keyPressEvent(QKeyEvent* event) {
+  if (!Window()) return;
   const int key = VirtualKeyOf(*event);
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -314,23 +322,27 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void CGridWidget::mousePressEvent(QMouseEvent* event) {
+  if (!Window()) return;
   if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();
   view_->OnLButtonDown(p.x(), p.y());
 }
 
 void CGridWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!Window()) return;
   const QPoint p = event->position().toPoint();
   view_->OnMouseMove(p.x(), p.y());
 }
 
 void CGridWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!Window()) return;
   if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();
   view_->OnLButtonUp(p.x(), p.y());
 }
 
 void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!Window()) return;
   if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();
   view_->OnLButtonDown(p.x(), p.y());
@@ -338,6 +350,7 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGridWidget::wheelEvent(QWheelEvent* event) {
+  if (!Window()) return;
   const QPoint delta = event->angleDelta();
   const int lines = std::max(QApplication::wheelScrollLines(), 1);
   if (delta.y() != 0) {
@@ -351,20 +364,21 @@ void CGridWidget::wheelEvent(QWheelEvent* event) {
 
 void CGridWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  view_->OnSize();
+  if (Window()) view_->OnSize();
 }
 
 void CGridWidget::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  view_->OnSetFocus();
+  if (Window()) view_->OnSetFocus();
 }
 
 void CGridWidget::focusOutEvent(QFocusEvent* event) {
-  view_->OnKillFocus();
+  if (Window()) view_->OnKillFocus();
   QAbstractScrollArea::focusOutEvent(event);
 }
 
 void CGridWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (!Window()) return;
   view_->OnContextMenu();
   event->accept();
 }
@@ -378,7 +392,11 @@ void CGridWidget::paintEvent(QPaintEvent* event) {
 
 void CGridWidget::PaintGrid(QPainter& p, const QRect& clip) {
   CTblView& v = *view_;
-  CTblWnd& w = window_;
+  if (!Window()) {
+    p.fillRect(clip, palette().color(QPalette::Base));
+    return;
+  }
+  CTblWnd& w = *Window();
   if (g_pSystemApp && g_pSystemApp->m_exiting) return;
   v.PrepareAll();
   p.save();
@@ -500,7 +518,7 @@ void CGridWidget::PaintGrid(QPainter& p, const QRect& clip) {
 
 void CGridWidget::PaintBands(QPainter& p, const std::vector<CTblView::ShownColumn>& columns) {
   CTblView& v = *view_;
-  CTblWnd& w = window_;
+  CTblWnd& w = *Window();
   const plat::Rect& d = v.m_data;
   const plat::Rect& c = v.m_client;
   const QColor text = Colour(v.m_btnText);
@@ -530,7 +548,7 @@ void CGridWidget::PaintBands(QPainter& p, const std::vector<CTblView::ShownColum
 void CGridWidget::PaintRow(QPainter& p, const std::vector<CTblView::ShownColumn>& columns, int top,
                            int row, int bottom) {
   CTblView& v = *view_;
-  CTblWnd& w = window_;
+  CTblWnd& w = *Window();
   const CRowSlot* slot = v.m_cache.Slot(row);
   if (!slot) return;
   const int textHeight = std::min(v.LineHeight() + 1 - 2 * v.m_vMargin, bottom - top);

@@ -86,8 +86,10 @@ class CGridWidget : public QAbstractScrollArea, public ITblViewWidget, public IV
   void PaintBands(QPainter& p, const std::vector<CTblView::ShownColumn>& columns);
 
   CQtFontMetrics metrics_;  // what the view measures with is what paints
+  // The window shown; null once it went (at exit frames may outlive it),
+  // and the grid then only paints its background.
+  CTblWnd* Window() const { return view_->m_pWnd; }
   std::unique_ptr<CTblView> view_;
-  CTblWnd& window_;
   CFrame* frame_;
   QPointer<QWidget> edit_;  // a CCellLineEdit or CCellTextEdit
   QPointer<CCellListBox> list_;

@@ -58,6 +58,9 @@ struct IGridView {
   virtual bool IsEditorClosing() = 0;
   virtual void EditorCopy() = 0;
   virtual void EditorPaste(std::string_view text) = 0;
+
+  // The window object goes before the view: the view forgets it.
+  virtual void OnWindowGone() {}
 };
 
 }  // namespace plat

@@ -572,7 +572,10 @@ bool CTblView::EditWithCombo() {
   CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
   const int selection = std::max(col.FindCode(), 0);
   const plat::Rect rect = GetCellRect();
+  // The list takes the focus as it opens: that is no focus loss of the grid.
+  m_openingEditor = true;
   CCellCombo* combo = m_pWidget->OpenCodeList(rect, 5 * rect.Height(), col.m_codeTexts, selection);
+  m_openingEditor = false;
   if (!combo) return false;
   m_pCombo = combo;
   m_editColumn = w.m_curCol;
@@ -673,6 +676,7 @@ void CTblView::OnUpdate() {
 }
 
 bool CTblView::OnCommand(int command) {
+  if (!m_pWnd) return false;
   switch (command) {
     case plat::kCmdGridRelayout: OnRelayout(); return true;
     case kCmdEditCancel: OnCancelEdit(); return true;
@@ -1010,6 +1014,14 @@ void CTblView::OnContextMenu() {
   m_pWidget->PostFrameCommand(kCmdWindowMenu);
 }
 
+void CTblView::OnWindowGone() {
+  m_pWnd = nullptr;
+  m_cache.m_pWnd = nullptr;
+  m_pEdit = nullptr;
+  m_pCombo = nullptr;
+  m_dragKind = 0;
+}
+
 void CTblView::OnDestroy() {
   if (m_pWnd && m_pWnd->GetGridView() == this) m_pWnd->SetGridView(nullptr);
   m_dragKind = 0;
@@ -1019,7 +1031,9 @@ void CTblView::OnDestroy() {
 
 void CTblView::OnKillFocus() {
   CTblWnd& w = *m_pWnd;
-  if (m_lockedByFocus || w.m_closing || w.m_editing || Editing() || w.m_quickSearchRunning) return;
+  if (m_lockedByFocus || m_openingEditor || w.m_closing || w.m_editing || Editing() ||
+      w.m_quickSearchRunning)
+    return;
   if (const CFrame* frame = GetParentWnd(); frame && frame->m_findDlgOpen) return;
   ++m_paintLock;
   m_lockedByFocus = true;

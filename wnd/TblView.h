@@ -140,6 +140,7 @@ class CTblView : public plat::IGridView {
   bool IsEditorClosing() override { return m_cancelling; }
   void EditorCopy() override;
   void EditorPaste(std::string_view text) override;
+  void OnWindowGone() override;
 
   // The frame that shows the view, null while none does.
   CFrame* GetParentWnd() const;
@@ -244,6 +245,7 @@ class CTblView : public plat::IGridView {
   int m_vMax = 0;
   int m_hMax = 0;
   bool m_lockedByFocus = false;
+  bool m_openingEditor = false;
   int m_dragKind = 0;
   int m_dragEdge = 0;
   int m_dragColumn = 0;

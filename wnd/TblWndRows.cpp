@@ -47,7 +47,10 @@ bool Printing() { return g_pSystemApp && g_pSystemApp->m_printRunState != 0; }
 
 }  // namespace tblwnd
 
-CTblWnd::~CTblWnd() = default;
+CTblWnd::~CTblWnd() {
+  // A frame may outlive its window at exit: its view must not reach back.
+  if (m_pGrid) m_pGrid->OnWindowGone();
+}
 
 void CTblWnd::InvalidateCurrentRow() {
   if (m_pGrid) m_pGrid->InvalidateCurrentRow();

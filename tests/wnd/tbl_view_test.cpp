@@ -591,3 +591,15 @@ TEST_F(TblViewTest, AFillAfterAnInvalidationPutsBackTheCurrentRowTheRecordAndThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TblViewTest, AViewWhoseWindowWentForgetsIt) {
+  CTblView& v = View(3);
+  window_.reset();
+  EXPECT_EQ(v.m_pWnd, nullptr);
+  EXPECT_FALSE(v.OnCommand(plat::kCmdGridRelayout));
+  v.OnDestroy();
+}
+
+}  // namespace
