@@ -144,9 +144,13 @@ bool CEvaluator::Compile(std::string_view text, CCodeArray& code) {
       std::size_t start = 0;
       for (;;) {
         std::size_t comma = inner.find(',', start);
-        m_params.emplace_back(inner.substr(start, comma == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : comma - start));
+        std::string_view name = inner.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        // "|a, b|" names "b": a name can hold no blank, so the blanks around
+        // it are only the writer's spacing.
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+        m_params.emplace_back(name);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
       }

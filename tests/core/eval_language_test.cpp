@@ -221,7 +221,7 @@ TEST_F(EvalTest, CodeBlocksWithParametersByValueAndByReference) {
   ASSERT_TRUE(EvalCompile("|a| a := 5", set));
   ASSERT_TRUE(EvalCompile("{|a,b| a + b}", both));
   ASSERT_TRUE(EvalCompile("|p| SETARG(@p, 'set'), p", byRef));
-  ASSERT_TRUE(EvalCompile("|a, b| b", spaced));  // the second name is " b"
+  ASSERT_TRUE(EvalCompile("| a , b | b", spaced));  // blanks around names are spacing
 
   CValue r, n21(21);
   ASSERT_TRUE(EvalCode(twice, &r, 1, &n21));
@@ -247,11 +247,9 @@ TEST_F(EvalTest, CodeBlocksWithParametersByValueAndByReference) {
   EXPECT_EQ(target.String(), "set");
   EXPECT_EQ(r.String(), "set");
 
-  // "b" is no parameter of |a, b|: it is read as a field and fails.
-  ev.m_showErrors = false;
   CValue b1(1), b2(2);
-  EXPECT_FALSE(EvalCode(spaced, &r, 2, &b1, &b2));
-  EXPECT_EQ(EvalGetLastError(), 522);
+  ASSERT_TRUE(EvalCode(spaced, &r, 2, &b1, &b2));
+  EXPECT_DOUBLE_EQ(r.GetNumber(), 2);
 }
 
 TEST_F(EvalTest, ObjectFunctionsWithColonAndArrow) {
