@@ -20,6 +20,9 @@ CViewHandler* CreateEngineViewHandler(int number, bool& due) {
     case 13:
       due = true;
       return new (std::nothrow) CMenuEditView;
+    case 14:
+      due = true;
+      return new (std::nothrow) CRightsEditView;
     case 17:
       due = true;
       return new (std::nothrow) CBlankListView;

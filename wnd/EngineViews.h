@@ -5,6 +5,7 @@
 #include "wnd/ItemListView.h"
 #include "wnd/PanelView.h"
 #include "wnd/RegisterViews.h"
+#include "wnd/RightsEditView.h"
 #include "wnd/ValueListView.h"
 
 // The behaviour of window number, or null; due says whether the number has

@@ -528,7 +528,7 @@ bool CTblView::EditWithEdit() {
   if (Editing() || w.m_curCol < 0 || w.m_curCol >= w.GetColumnCount()) return false;
   CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
   auto* input = w.m_number == kInputWindow ? dynamic_cast<CValueListView*>(w.View()) : nullptr;
-  const bool password = input && input->m_password;
+  const bool password = w.View() && w.View()->HidesTypedText();
   plat::Rect rect = GetCellRect();
   rect.left += 1;
   CCellEdit* edit = m_pWidget->OpenValueEditor(rect, col.m_multiLine && !password, password);

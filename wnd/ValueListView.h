@@ -13,6 +13,8 @@ class CValueListView : public CViewHandler {
   bool CanShow(int mode) override;
   // Once per showing: posts Enter (32787) to the frame.
   void OnFrameCreated() override;
+  // The value is typed hidden when the password flag is set.
+  bool HidesTypedText() override { return m_password; }
 
   // Checks a typed text in place of the column's validation, or null.
   bool (*m_validate)(std::string* text) = nullptr;

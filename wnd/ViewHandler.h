@@ -65,6 +65,8 @@ class CViewHandler {
   // characters, which the grid turns into pixels and clears; null when the
   // behaviour keeps none.
   virtual bool* CharacterWidths() { return nullptr; }
+  // Whether the in-place editor of the current cell hides what is typed.
+  virtual bool HidesTypedText() { return false; }
 
   CWndBase* m_pOwner = nullptr;  // set by the window that creates the behaviour
   int m_lastToldRow = -1;        // the row RowChanged was last told of

@@ -88,9 +88,10 @@ TEST_F(DefaultWindowsTest, ThePanelAndTheUsersWindowReadWithTheirColumns) {
   CTblWnd users(14);
   ASSERT_TRUE(WndReg().ReadWindowLayout(&users));
   EXPECT_EQ(users.m_pTable, GetTable(8));
-  ASSERT_EQ(users.m_columns.size(), 2u);
+  ASSERT_EQ(users.m_columns.size(), 3u);
   EXPECT_EQ(users.m_columns[0].m_name, "R_CODE");
   EXPECT_EQ(users.m_columns[1].m_name, "UNAME");
+  EXPECT_EQ(users.m_columns[2].m_setNumber, 4);  // the level or the password
   EXPECT_TRUE(EvalHasCode(users.m_resetCode));
   EXPECT_TRUE(ui_->messages.empty());
 }

@@ -1,6 +1,8 @@
 // The engine's own windows as the default data set describes them: each
 // reads back with the columns its view behaviour relies on.
 #include "app/SystemApp.h"
+#include "app/UserHandler.h"
+#include "platform/StringTable.h"
 #include "db/TableUseScope.h"
 #include "platform/HeadlessFrameHost.h"
 #include "platform/Literal.h"
@@ -165,4 +167,119 @@ TEST_F(EngineWindowsTest, TheMenusListTheirItemsInOrderAndAModifiedCloseRebuilds
     menuSet = menuSet || host_->calls[i].rfind("main menu", 0) == 0;
   EXPECT_TRUE(menuSet);
   menus->Close();
+}
+
+namespace {
+
+// The rights bits of a user's record as stored.
+CValue StoredRights(const std::string& code) {
+  CTableUseScope scope(8, 1);
+  EXPECT_TRUE(scope.Open(false));
+  CDbTable& t = *GetTable(8);
+  CValue bits('V', CUserHandler::kRightsBits, 0);
+  if (t.Seek(code, true, tbl::kSeekExact)) t.GetField(t.FieldIndex("U_FRW"), &bits);
+  return bits;
+}
+
+}  // namespace
+
+TEST_F(EngineWindowsTest, OnlyTheAdministratorAddsUsersAndSetsTheirLevelsAndPasswords) {
+  ASSERT_TRUE(app_.LoadWindowsRegister());
+  CUserHandler& users = *CUserHandler::Get();
+  ASSERT_TRUE(users.LoginAs("00"));
+  CTblWnd* windows = Open(8, nullptr);
+  ASSERT_NE(windows, nullptr);
+  windows->m_rightsNumber = 3;
+  CTblWnd* rights = Open(14, windows);
+  ASSERT_NE(rights, nullptr);
+  ASSERT_EQ(rights->GetRowCount(), 1);
+  // A new user: the next code, the empty password and full rights.
+  ASSERT_TRUE(rights->AddRows(1, false, false, false));
+  ASSERT_EQ(rights->GetRowCount(), 2);
+  const int row = FindRow(*rights, 0, "01");
+  ASSERT_GE(row, 0);
+  {
+    CTableUseScope scope(8, 1);
+    ASSERT_TRUE(scope.Open(false));
+    ASSERT_TRUE(GetTable(8)->Seek("01", true, tbl::kSeekExact));
+    EXPECT_TRUE(users.IsEmptyPassword(true));
+  }
+  CValue bits = StoredRights("01");
+  EXPECT_TRUE(bits.TestBit(1));
+  EXPECT_TRUE(bits.TestBit(1 + 2 * 3 + 99));
+  EXPECT_TRUE(bits.TestBit(1 + 2 * 3 + 100));
+  // Levels set and clear the two bits of the window's rights item.
+  struct Case {
+    const char* level;
+    bool view, edit;
+  };
+  for (const Case& c : {Case{"2", true, false}, Case{"1", false, false}, Case{"3", true, true}}) {
+    ASSERT_TRUE(rights->SetColumnText(2, c.level, false, true)) << c.level;
+    bits = StoredRights("01");
+    EXPECT_EQ(bits.TestBit(106), c.view) << c.level;
+    EXPECT_EQ(bits.TestBit(107), c.edit) << c.level;
+    rights->SetCurrentRow(row);
+    CValue shown;
+    rights->GetColumnValue(shown, 2);
+    EXPECT_EQ(plat::Trim(shown.Deref().PlainText()), c.level);
+  }
+  // The administrator keeps full access.
+  ui_->ClearRecords();
+  rights->SetCurrentRow(FindRow(*rights, 0, "00"));
+  rights->SetColumnText(2, "1", false, true);
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(778));
+  // A rights item past the rights set is refused.
+  ui_->ClearRecords();
+  windows->m_rightsNumber = 200;
+  rights->SetCurrentRow(row);
+  rights->SetColumnText(2, "2", false, true);
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(1951));
+  windows->m_rightsNumber = 3;
+  bits = StoredRights("01");
+  EXPECT_TRUE(bits.TestBit(107));
+
+  // Anybody else is refused: no new user, no level.
+  ASSERT_TRUE(users.LoginAs("01"));
+  ui_->ClearRecords();
+  rights->SetCurrentRow(row);
+  rights->SetColumnText(2, "1", false, true);
+  EXPECT_TRUE(StoredRights("01").TestBit(107));
+  EXPECT_FALSE(rights->AddRows(1, false, false, false) && rights->GetRowCount() == 3);
+  EXPECT_EQ(rights->GetRowCount(), 2);
+  ASSERT_FALSE(ui_->messages.empty());
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(500));
+  rights->Close();
+  windows->Close();
+}
+
+TEST_F(EngineWindowsTest, FromThePanelTheCellIsAHiddenPasswordThatReadsEmpty) {
+  ASSERT_TRUE(app_.LoadWindowsRegister());
+  CUserHandler& users = *CUserHandler::Get();
+  ASSERT_TRUE(users.LoginAs("00"));
+  ASSERT_TRUE(app_.OpenWindow(1, nullptr, false));
+  CTblWnd* rights = Open(14, app_.GetWindow(1));
+  ASSERT_NE(rights, nullptr);
+  rights->SetCurrentRow(0);
+  rights->m_curCol = 2;
+  EXPECT_TRUE(rights->View()->HidesTypedText());
+  rights->m_curCol = 1;
+  EXPECT_FALSE(rights->View()->HidesTypedText());
+  CValue shown;
+  rights->GetColumnValue(shown, 2);
+  EXPECT_EQ(plat::Trim(shown.Deref().PlainText()), "");
+  ASSERT_TRUE(rights->SetColumnText(2, "secret", false, true));
+  {
+    CTableUseScope scope(8, 1);
+    ASSERT_TRUE(scope.Open(false));
+    ASSERT_TRUE(GetTable(8)->Seek("00", true, tbl::kSeekExact));
+    const std::string stored(plat::TrimRight(GetTable(8)->GetFieldStringByName("UPASS")));
+    EXPECT_EQ(stored.rfind("PBKDF2$", 0), 0u);
+    EXPECT_EQ(stored.find("secret"), std::string::npos);
+    EXPECT_TRUE(users.VerifyPassword("secret", true));
+  }
+  // The logged-in administrator's own copy follows.
+  EXPECT_TRUE(users.VerifyPassword("secret", false));
+  rights->Close();
 }
