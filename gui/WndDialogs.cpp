@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/Messages.h"
+#include "gui/CalcDlg.h"
 #include "gui/QtColor.h"
 #include "gui/QtSurface.h"
 #include "gui/QtText.h"
@@ -303,6 +304,12 @@ bool CQtWndDialogs::WndParamDialog(plat::WndParamRequest& request) {
 bool CQtWndDialogs::ColorDialog(plat::ColorDialogRequest& request) {
   CColorDlg dialog(request, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool CQtWndDialogs::CalculatorDialog(plat::ICalculatorRules& calculator) {
+  CCalcDlg dialog(calculator, QApplication::activeWindow());
+  dialog.exec();
+  return dialog.Substituted();
 }
 
 }  // namespace gui

@@ -96,6 +96,7 @@ class CQtWndDialogs : public plat::IWndDialogs {
   bool ColumnDialog(plat::ColumnDialogRequest& request) override;
   bool WndParamDialog(plat::WndParamRequest& request) override;
   bool ColorDialog(plat::ColorDialogRequest& request) override;
+  bool CalculatorDialog(plat::ICalculatorRules& calculator) override;
 };
 
 }  // namespace gui

@@ -20,9 +20,15 @@ class HeadlessWndDialogs : public IWndDialogs {
   std::deque<std::function<bool(ColorDialogRequest&)>> colorAnswers;
   std::vector<ColorDialogRequest> colorRequests;
 
+  // A calculator answer works the rules as the user would and gives true
+  // when it substituted; the run then closes with the saved rectangle.
+  std::deque<std::function<bool(ICalculatorRules&)>> calculatorAnswers;
+  int calculatorRuns = 0;
+
   bool ColumnDialog(ColumnDialogRequest& request) override;
   bool WndParamDialog(WndParamRequest& request) override;
   bool ColorDialog(ColorDialogRequest& request) override;
+  bool CalculatorDialog(ICalculatorRules& calculator) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

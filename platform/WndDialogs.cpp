@@ -48,6 +48,18 @@ bool HeadlessWndDialogs::ColorDialog(ColorDialogRequest& request) {
   return Answer(colorAnswers, colorRequests, request);
 }
 
+bool HeadlessWndDialogs::CalculatorDialog(ICalculatorRules& calculator) {
+  ++calculatorRuns;
+  bool substituted = false;
+  if (!calculatorAnswers.empty()) {
+    const auto answer = std::move(calculatorAnswers.front());
+    calculatorAnswers.pop_front();
+    substituted = answer && answer(calculator);
+  }
+  calculator.Close(calculator.SavedRect());
+  return substituted;
+}
+
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}
 ScopedHeadlessWndDialogs::~ScopedHeadlessWndDialogs() { SetWndDialogs(previous_); }
 

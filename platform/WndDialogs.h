@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Rect.h"
+
 namespace plat {
 
 // The table column dialog ("Столбец Таблицы").
@@ -51,12 +53,37 @@ struct ColorDialogRequest {
   std::vector<ColorElement> elements;
 };
 
+// The calculator ("Калькулятор") as its dialog drives it: the rules keep the
+// fields and the state between runs; the dialog shows them and forwards input.
+struct ICalculatorRules {
+  virtual ~ICalculatorRules() = default;
+  virtual std::string& Expression() = 0;
+  virtual const std::string& ResultText() const = 0;
+  virtual int Decimals() const = 0;
+  virtual bool SubstitutionAllowed() const = 0;
+  // The rectangle kept from the last run, empty without one.
+  virtual Rect SavedRect() const = 0;
+  // The fields' font as W_FONT text; empty for the default.
+  virtual std::string FontText() const = 0;
+  // "Шрифт": keeps the chosen font for the next runs.
+  virtual void SetFontText(const std::string& text) = 0;
+  virtual bool Evaluate() = 0;
+  virtual void SpinDecimals(int step) = 0;
+  // "Подставить" and Ctrl+Enter: true when the dialog is to close.
+  virtual bool Substitute() = 0;
+  virtual bool CtrlEnter() = 0;
+  // Every close, with the dialog's rectangle.
+  virtual void Close(const Rect& rect) = 0;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
   virtual bool ColumnDialog(ColumnDialogRequest& request) = 0;
   virtual bool WndParamDialog(WndParamRequest& request) = 0;
   virtual bool ColorDialog(ColorDialogRequest& request) = 0;
+  // Runs the calculator modally; true when the user substituted.
+  virtual bool CalculatorDialog(ICalculatorRules& calculator) = 0;
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

@@ -1,6 +1,8 @@
 #include "wnd/Calculator.h"
 
+#include "app/SystemApp.h"
 #include "core/Evaluator.h"
+#include "core/Messages.h"
 #include "wnd/WndBase.h"
 
 CCalculator::CCalculator(CWndBase* store, bool substitution, bool restricted)
@@ -9,6 +11,7 @@ CCalculator::CCalculator(CWndBase* store, bool substitution, bool restricted)
   if (!m_store) return;
   m_store->m_modified = false;
   m_rect = m_store->m_rect;
+  m_fontText = m_store->m_fontText;
   const CValue& expression = m_store->m_workValue.Deref();
   if (!expression.IsText()) return;
   m_expression = expression.String();
@@ -81,4 +84,31 @@ void CCalculator::Close(const plat::Rect& rect) {
   m_store->m_startKey.Assign(m_result);
   m_store->m_prevRow = m_error ? 1 : 0;
   m_store->m_prevCol = m_decimals;
+}
+
+void CCalculator::SetFontText(const std::string& text) {
+  m_fontText = text;
+  if (!m_store) return;
+  m_store->m_fontText = text;
+  m_store->m_layoutChanged = true;
+}
+
+namespace {
+constexpr int kViewOnlyAccess = 2;
+
+CWndBase* StoreWindow() {
+  return g_pSystemApp ? g_pSystemApp->GetWindow(CCalculator::kStoreWindow) : nullptr;
+}
+}  // namespace
+
+bool RunCalculator(bool substitution, const CWndBase* from) {
+  CCalculator calc(StoreWindow(), substitution, from && from->m_access == kViewOnlyAccess);
+  g_ModalBoxShown = true;
+  return plat::WndDialogs().CalculatorDialog(calc);
+}
+
+CValue CalculatorResult() {
+  CValue result;
+  if (CWndBase* store = StoreWindow()) result.Assign(store->m_startKey.Deref());
+  return result;
 }

@@ -13,10 +13,11 @@
 
 #include "core/Value.h"
 #include "platform/Rect.h"
+#include "platform/WndDialogs.h"
 
 class CWndBase;
 
-class CCalculator {
+class CCalculator : public plat::ICalculatorRules {
  public:
   static constexpr int kStoreWindow = 4;
   static constexpr int kMaxDecimals = 6;
@@ -25,19 +26,28 @@ class CCalculator {
 
   // Evaluates the expression: the result and its text, or the error's message
   // as the text with the error flag set.
-  bool Evaluate();
+  bool Evaluate() override;
   // The decimals spin: wraps 0 down to 6 and 6 up to 0; the result is shown
   // again with them unless the last evaluation failed.
-  void SpinDecimals(int step);
+  void SpinDecimals(int step) override;
   // "Подставить": evaluates; true (the dialog closes) when it succeeded, the
   // store then marked as substituting.
-  bool Substitute();
+  bool Substitute() override;
   // Ctrl+Enter: substitutes where allowed, else evaluates; true when the
   // dialog is to close.
-  bool CtrlEnter();
+  bool CtrlEnter() override;
   // Every close: the state into window 4, the rectangle (layout marked
   // changed) only when it differs.
-  void Close(const plat::Rect& rect);
+  void Close(const plat::Rect& rect) override;
+  // "Шрифт": the font as window 4's W_FONT, its layout marked changed.
+  void SetFontText(const std::string& text) override;
+
+  std::string& Expression() override { return m_expression; }
+  const std::string& ResultText() const override { return m_resultText; }
+  int Decimals() const override { return m_decimals; }
+  bool SubstitutionAllowed() const override { return m_substitution; }
+  plat::Rect SavedRect() const override { return m_rect; }
+  std::string FontText() const override { return m_fontText; }
   // The keypad's decimal key always types this.
   static constexpr char kKeypadDecimal = '.';
 
@@ -48,6 +58,7 @@ class CCalculator {
   int m_decimals = 2;
   bool m_substitution = false;
   plat::Rect m_rect;  // the saved rectangle, empty without one
+  std::string m_fontText;
 
  private:
   void ShowResult();
@@ -55,3 +66,11 @@ class CCalculator {
   CWndBase* m_store;
   bool m_restricted;
 };
+
+// Runs the calculator modally over window 4 from the window it was opened
+// from (null for none; a view-only one runs it restricted), the modal-box
+// flag set; true when the user substituted, the result then in window 4's
+// start key (CalculatorResult).
+bool RunCalculator(bool substitution, const CWndBase* from);
+// The last result kept in window 4 (empty without it).
+CValue CalculatorResult();

@@ -10,6 +10,7 @@
 #include "core/Value.h"
 #include "platform/Literal.h"
 #include "platform/Ui.h"
+#include "wnd/Calculator.h"
 #include "wnd/WndBase.h"
 
 using namespace plat::literals;
@@ -129,6 +130,14 @@ void CCellEdit::SetValue(const CValue& value, char type, int width, int decimals
   SetSelection(0, static_cast<int>(m_text.size()));
   m_modified = false;
   m_changed = false;
+}
+
+void CCellEdit::OnCalculator() {
+  if (!RunCalculator(true, m_pOwner)) return;
+  // A template's entry is replaced whole and put back in its form.
+  if (HasTemplate()) SetSelection(0, static_cast<int>(m_text.size()));
+  ReplaceSelection(CalculatorResult().Text(false));
+  ApplyTemplate(true);
 }
 
 void CCellEdit::ReplaceSelection(const std::string& with) {
@@ -301,7 +310,10 @@ bool CCellEdit::OnKeyDown(int key) {
     }
     return true;
   }
-  if (key == plat::kVkF11) return true;  // the calculator is not offered here yet
+  if (key == plat::kVkF11) {
+    OnCalculator();
+    return true;
+  }
   if (!Filters()) return false;
   if (HasTemplate()) {
     const int caret = Caret();

@@ -91,6 +91,8 @@ class CCellEdit {
  private:
   void SetText(const std::string& text);
   void ReplaceSelection(const std::string& with);
+  // F11: the calculator's result replaces the selection when substituted.
+  void OnCalculator();
   void DefaultChar(char ch);
   void DeleteForward();
   int Caret() const { return m_selEnd; }

@@ -6,6 +6,7 @@
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "core/Value.h"
+#include "wnd/Calculator.h"
 #include "wnd/FndDlg.h"
 #include "wnd/TblWnd.h"
 #include "wnd/ViewHandler.h"
@@ -64,6 +65,7 @@ bool CFrame::OnCommand(int id) {
     case kCmdPostBlock: window->RunPostBlock(0); return true;
     case kCmdFind: window->Find(false); return true;
     case kCmdReplace: window->Find(true); return true;
+    case kCmdCalculator: OnCalculator(); return true;
     case plat::kCmdFrameShown:
       if (window->View()) window->View()->OnShown();
       return true;
@@ -83,13 +85,22 @@ bool CFrame::OnUpdateCommand(CCmdUi& ui) {
     OnUpdateFind(ui);
   } else if (InRange(id, kCmdFirstAction, kCmdLastAction)) {
     OnUpdateWindowAction(ui);
-  } else if (id == kCmdEditCopy || id == kCmdEditPaste || id == kCmdPostBlock ||
+  } else if (id == kCmdEditCopy || id == kCmdEditPaste || id == kCmdPostBlock || id == kCmdCalculator ||
              id == plat::kCmdFrameShown || id == plat::kCmdUpdateStatus) {
     ui.enabled = true;
   } else {
     return false;
   }
   return true;
+}
+
+void CFrame::OnCalculator() {
+  CWndBase* window = m_pWindow;
+  if (!RunCalculator(!window->m_readOnly, window)) return;
+  CValue result = CalculatorResult();
+  // A text window takes a number as it is shown; a cell takes it plain.
+  const bool display = window->m_kind == 1 && result.Deref().Type() == VT_NUMBER;
+  window->PasteText(result.Text(display));
 }
 
 void CFrame::OnUpdateMenuCommand(CCmdUi& ui) {

@@ -70,6 +70,8 @@ class CFrame : public plat::IFrameClient {
   // how it shows); false when the frame knows nothing of it.
   bool OnUpdateCommand(CCmdUi& ui);
   void OnUpdateMenuCommand(CCmdUi& ui);
+  // The calculator, its result substituted into the window when chosen.
+  void OnCalculator();
   void OnUpdateFind(CCmdUi& ui);
   void OnUpdateWindowAction(CCmdUi& ui);
 

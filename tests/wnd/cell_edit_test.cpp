@@ -12,9 +12,12 @@
 #include "core/Evaluator.h"
 #include "core/Value.h"
 #include "platform/CodePage.h"
+#include "platform/HeadlessWndDialogs.h"
 #include "platform/Literal.h"
 #include "platform/Ui.h"
 #include "tests/wnd/tblwnd_fixture.h"
+#include "wnd/Calculator.h"
+#include "wnd/WndBase.h"
 
 using namespace plat::literals;
 
@@ -227,6 +230,41 @@ TEST_F(CellEditTest, EscCancelsOverAGridAndGoesToTheDialogInsideOne) {
 }  // namespace
 
 namespace {
+
+TEST_F(CellEditTest, F11PutsTheSubstitutedResultIntoTheEntry) {
+  CWndBase store(CCalculator::kStoreWindow, 0);
+  store.m_loaded = true;
+  app_.m_windows.resize(CCalculator::kStoreWindow + 1, nullptr);
+  app_.m_windows[CCalculator::kStoreWindow] = &store;
+  struct Case {
+    char type;
+    int width;
+    int decimals;
+    bool substitute;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {'N', 10, 2, true, "      6.00"},  // the whole template entry, in its form
+      {'C', 10, 0, true, "ab6.00"},      // the selection only
+      {'C', 10, 0, false, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    CCellEdit e(&host_);
+    e.SetValue(c.type == 'N' ? CValue(1) : CValue("abc"), c.type, c.width, c.decimals);
+    if (c.type == 'C') e.SetSelection(2, 3);
+    plat::ScopedHeadlessWndDialogs dialogs;
+    dialogs->calculatorAnswers.push_back([&](plat::ICalculatorRules& calc) {
+      EXPECT_TRUE(calc.SubstitutionAllowed());
+      calc.Expression() = "2+2*2";
+      return c.substitute ? calc.Substitute() : calc.Evaluate() && false;
+    });
+    EXPECT_TRUE(e.OnKeyDown(plat::kVkF11));
+    EXPECT_EQ(dialogs->calculatorRuns, 1);
+    EXPECT_EQ(e.m_text, c.expected);
+  }
+  app_.m_windows[CCalculator::kStoreWindow] = nullptr;
+}
 
 TEST(CellEditFocusTest, TheActiveEditorFollowsTheFocusAndNeverComesBackOnceGone) {
   CCellEdit dialog;

@@ -4,9 +4,12 @@
 #include <set>
 
 #include "core/Evaluator.h"
+#include "platform/HeadlessWndDialogs.h"
 #include "platform/Literal.h"
 #include "platform/StringTable.h"
 #include "tests/wnd/window_fixture.h"
+#include "core/SysVars.h"
+#include "wnd/Calculator.h"
 #include "wnd/Doc.h"
 #include "wnd/FndDlg.h"
 #include "wnd/Frame.h"
@@ -275,10 +278,88 @@ TEST_F(FrameTest, CommandsNobodyServesAreLeftToTheRouting) {
   SizedWnd* w = Make(5, 2);
   CFrame frame(w);
   CCmdUi ui;
-  ui.id = kCmdCalculator;
+  ui.id = 32900;
   EXPECT_FALSE(frame.OnUpdateCommand(ui));
-  EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  EXPECT_FALSE(frame.OnCommand(32900));
   EXPECT_TRUE(frame.OnCommand(32771));
+}
+
+// A window that keeps what is pasted into it.
+class PasteWnd : public SizedWnd {
+ public:
+  using SizedWnd::SizedWnd;
+  std::vector<std::string> pasted;
+  void PasteText(const std::string& text) override { pasted.push_back(text); }
+};
+
+TEST_F(FrameTest, TheCalculatorCommandSubstitutesItsResultWhereTheWindowAllows) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool readOnly;
+    bool substitute;  // the user presses "Подставить" when offered
+    std::vector<std::string> pasted;
+  };
+  const Case cases[] = {
+      {"a cell", 2, false, true, {"6.00"}},
+      {"a text window", 1, false, true, {"6.00"}},
+      {"cancelled", 2, false, false, {}},
+      {"read-only: not offered", 2, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SizedWnd* store = Make(CCalculator::kStoreWindow, 0);
+    store->m_loaded = true;
+    auto* w = new PasteWnd(5, c.kind);
+    app_->m_windows.resize(6, nullptr);
+    delete app_->m_windows[5];
+    app_->m_windows[5] = w;
+    w->m_readOnly = c.readOnly;
+    plat::ScopedHeadlessWndDialogs dialogs;
+    bool offered = true;
+    dialogs->calculatorAnswers.push_back([&](plat::ICalculatorRules& calc) {
+      offered = calc.SubstitutionAllowed();
+      calc.Expression() = "2+2*2";
+      if (c.substitute && offered) return calc.Substitute();
+      calc.Evaluate();
+      return false;
+    });
+    g_ModalBoxShown = false;
+    CFrame frame(w);
+    CCmdUi ui;
+    ui.id = kCmdCalculator;
+    EXPECT_TRUE(frame.OnUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(frame.OnCommand(kCmdCalculator));
+    EXPECT_EQ(dialogs->calculatorRuns, 1);
+    EXPECT_TRUE(g_ModalBoxShown);
+    EXPECT_EQ(offered, !c.readOnly);
+    EXPECT_EQ(w->pasted, c.pasted);
+    // Every run leaves its state in window 4 for the next one.
+    EXPECT_EQ(store->m_workValue.Deref().String(), "2+2*2");
+    EXPECT_EQ(store->m_prompt, "6.00");
+  }
+}
+
+TEST_F(FrameTest, TheCalculatorOfAViewOnlyWindowChangesNoSystemVariable) {
+  for (const int access : {2, 3}) {
+    SCOPED_TRACE(access);
+    SizedWnd* store = Make(CCalculator::kStoreWindow, 0);
+    store->m_loaded = true;
+    SizedWnd* w = Make(5, 2);
+    w->m_access = access;
+    SetSysVarText(SysVar::User_Code, "01");
+    plat::ScopedHeadlessWndDialogs dialogs;
+    dialogs->calculatorAnswers.push_back([](plat::ICalculatorRules& calc) {
+      calc.Expression() = "User_Code := '77'";
+      calc.Evaluate();
+      return false;
+    });
+    CFrame frame(w);
+    EXPECT_TRUE(frame.OnCommand(kCmdCalculator));
+    EXPECT_EQ(SysVarText(SysVar::User_Code), access == 2 ? "01" : "77");
+    EXPECT_EQ(store->m_prevRow, access == 2 ? 1 : 0);  // the error flag kept
+  }
 }
 
 // ---- placement ---------------------------------------------------------------
