@@ -109,4 +109,19 @@ TEST_F(CalculatorTest, CtrlEnterSubstitutesOnlyWhereAllowed) {
   EXPECT_EQ(CCalculator::kKeypadDecimal, '.');
 }
 
+TEST_F(CalculatorTest, TheChosenFontIsKeptAsWindowFoursFontForTheNextRun) {
+  const std::string font = "-13,0,0,0,400,0,0,0,204,0,0,0,0,Arial";
+  store_.m_fontText = "";
+  {
+    CCalculator calc(&store_, false, false);
+    calc.SetFontText(font);
+  }
+  EXPECT_EQ(store_.m_fontText, font);
+  EXPECT_TRUE(store_.m_layoutChanged);
+  EXPECT_EQ(CCalculator(&store_, false, false).FontText(), font);
+  CCalculator alone(nullptr, false, false);
+  alone.SetFontText(font);  // nothing to keep it in: the run's own font only
+  EXPECT_EQ(alone.FontText(), font);
+}
+
 }  // namespace
