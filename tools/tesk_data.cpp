@@ -80,7 +80,7 @@ struct SourceError {
   throw SourceError{where + ":" + std::to_string(line) + ": " + what};
 }
 
-struct FieldSpec {
+struct SourceField {
   std::string name;  // upper case
   char type = 'C';
   int width = 0;
@@ -108,7 +108,7 @@ struct Placement {
 struct Source {
   std::string name;  // as given, for messages
   std::vector<Placement> places;
-  std::vector<FieldSpec> fields;
+  std::vector<SourceField> fields;
   std::vector<std::pair<std::string, int>> indexes;  // key (CP1251), line
   std::vector<Row> rows;
 
@@ -144,7 +144,7 @@ bool ValidDate(std::string_view s) {
 
 // The stored text of a number in its field: the source must give it in the
 // form a dump writes back (digits, the field's decimals exactly).
-bool NumberText(const FieldSpec& f, std::string_view text, std::string* out) {
+bool NumberText(const SourceField& f, std::string_view text, std::string* out) {
   std::string_view digits = text;
   if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
   const std::size_t dot = digits.find('.');
@@ -161,7 +161,7 @@ bool NumberText(const FieldSpec& f, std::string_view text, std::string* out) {
   return true;
 }
 
-void CheckValue(const Source& s, const FieldSpec& f, const Value& v) {
+void CheckValue(const Source& s, const SourceField& f, const Value& v) {
   switch (f.type) {
     case 'C':
       if (static_cast<int>(v.text.size()) > f.width)
@@ -204,7 +204,7 @@ bool ValidPlace(std::string_view path) {
 
 void ParseField(Source& s, std::string_view rest, int line) {
   std::istringstream in{std::string(rest)};
-  FieldSpec f;
+  SourceField f;
   std::string type, extra;
   if (!(in >> f.name >> type >> f.width >> f.decimals) || (in >> extra) || type.size() != 1)
     Fail(s.name, line, "FIELD wants name, type, width and decimals");
@@ -277,7 +277,7 @@ Source Parse(const fs::path& file, const std::string& name) {
       if (fi < 0) Fail(name, line, "unknown field " + word);
       for (const Value& other : row->values)
         if (other.field == v.field) Fail(name, line, "field given twice in a row: " + word);
-      const FieldSpec& f = s.fields[static_cast<std::size_t>(fi)];
+      const SourceField& f = s.fields[static_cast<std::size_t>(fi)];
       if (rest == "<<") {
         if (f.type != 'M') Fail(name, line, "a block value needs a memo field: " + word);
         bool ended = false;
@@ -322,7 +322,7 @@ std::string IndexPath(const std::string& place, std::size_t n) {
 void WriteTable(const Source& s, const Placement& p) {
   CValue structure;
   structure.MakeArray(0);
-  for (const FieldSpec& f : s.fields) {
+  for (const SourceField& f : s.fields) {
     CValue e;
     e.MakeArray(4);
     *e.ArrayItem(0) = CValue(f.name);
@@ -342,7 +342,7 @@ void WriteTable(const Source& s, const Placement& p) {
       if (!t.AppendBlank()) Fail(s.name, r.line, "cannot append");
       for (const Value& v : r.values) {
         const int fi = s.FieldOf(v.field);
-        const FieldSpec& f = s.fields[static_cast<std::size_t>(fi)];
+        const SourceField& f = s.fields[static_cast<std::size_t>(fi)];
         std::string stored = v.text;
         if (f.type == 'N' && !v.text.empty()) NumberText(f, v.text, &stored);
         if (f.type == 'M') {

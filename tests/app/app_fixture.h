@@ -25,7 +25,7 @@
 
 namespace apptest {
 
-using dbtest::FieldSpec;
+using dbtest::TestField;
 using dbtest::Structure;
 
 // A row: field name = text.
@@ -64,7 +64,7 @@ class AppTest : public ::testing::Test {
   }
 
   // Writes a DBF at a program path with the rows given by field name.
-  void MakeTable(const std::string& path, const std::vector<FieldSpec>& fields,
+  void MakeTable(const std::string& path, const std::vector<TestField>& fields,
                  const std::vector<Row>& rows) {
     CValue s = Structure(fields);
     std::filesystem::create_directories(Disk(path).parent_path());

@@ -30,7 +30,7 @@ class DocNumTest : public AppTest {
   }
   // Base 17 with D_CODE of width 3, the rows given, and optionally S_REST.
   void WriteCounters(const std::vector<Row>& rows, bool withRest = false) {
-    std::vector<FieldSpec> fields = {{"D_CODE", "C", 3, 0}, {"D_DATE", "C", 6, 0},
+    std::vector<TestField> fields = {{"D_CODE", "C", 3, 0}, {"D_DATE", "C", 6, 0},
                                      {"D_LAST", "N", 10, 0}, {"D_REST", "L", 1, 0}};
     if (withRest) fields.push_back({"S_REST", "C", 11, 0});
     MakeTable("C:\\DOCNUM.DBF", fields, rows);

@@ -33,7 +33,7 @@ class MenusTest : public AppTest {
     Row m4 = Base("04", "MENU", "|n| Sys_Dir + 'MENU'");
     Row m5 = Base("05", "MENUITEM", "|n| Sys_Dir + 'MENUITEM'", "2");
     WriteBases({Base("01", "BASES"), m4, m5});
-    std::vector<FieldSpec> mf{{"M_INC", "C", 40, 0}, {"M_ID", "C", 3, 0}, {"M_LEVEL", "N", 1, 0},
+    std::vector<TestField> mf{{"M_INC", "C", 40, 0}, {"M_ID", "C", 3, 0}, {"M_LEVEL", "N", 1, 0},
                               {"M_NAME", "C", 20, 0}, {"R_INC", "C", 40, 0}};
     if (withHelp) mf.push_back({"M_HLP", "L", 1, 0});
     std::vector<Row> mr;

@@ -23,7 +23,7 @@ struct Case {
   const char* name;
   int base;
   double oldVersion;
-  std::vector<FieldSpec> fields;
+  std::vector<TestField> fields;
   std::vector<Row> rows;
   const char* index;  // "" for none
   bool ok;
@@ -48,11 +48,11 @@ class UpgradeTest : public AppTest {
   ClaimingApp app_;
 };
 
-const std::vector<FieldSpec> kVars = {{"VAR_NAME", "C", 10, 0}, {"VAR_VALUE", "C", 20, 0},
+const std::vector<TestField> kVars = {{"VAR_NAME", "C", 10, 0}, {"VAR_VALUE", "C", 20, 0},
                                       {"VAR_TIME", "L", 1, 0}};
-const std::vector<FieldSpec> kHeads = {{"CODE", "C", 4, 0}, {"WIDTH", "N", 6, 0},
+const std::vector<TestField> kHeads = {{"CODE", "C", 4, 0}, {"WIDTH", "N", 6, 0},
                                        {"HEIGHT", "N", 6, 0}};
-const std::vector<FieldSpec> kCells = {{"CODE", "C", 4, 0}, {"N_PP", "C", 6, 0},
+const std::vector<TestField> kCells = {{"CODE", "C", 4, 0}, {"N_PP", "C", 6, 0},
                                        {"SIZE", "N", 5, 0}, {"BKCLR", "N", 8, 0}};
 
 }  // namespace

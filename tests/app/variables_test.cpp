@@ -10,7 +10,7 @@ using namespace plat::literals;
 
 namespace {
 
-const std::vector<FieldSpec> kVarFields{{"VAR_NAME", "C", 10, 0},
+const std::vector<TestField> kVarFields{{"VAR_NAME", "C", 10, 0},
                                         {"VAR_VALUE", "C", 40, 0},
                                         {"VAR_TIME", "L", 1, 0},
                                         {"V_WRITE", "L", 1, 0}};
@@ -36,7 +36,7 @@ class VariablesTest : public AppTest {
     ASSERT_TRUE(app_.LoadBasesRegister());
   }
   void WriteVars(const std::string& path, const std::vector<Row>& rows,
-                 const std::vector<FieldSpec>& fields = kVarFields) {
+                 const std::vector<TestField>& fields = kVarFields) {
     MakeTable(path + ".DBF", fields, rows);
     MakeIndex(path + ".DBF", path + ".NTX", "VAR_NAME");
   }

@@ -16,7 +16,7 @@
 
 namespace bitest {
 
-using dbtest::FieldSpec;
+using dbtest::TestField;
 
 class BiTest : public dbtest::DbTest {
  protected:

@@ -8,7 +8,7 @@ using namespace dbtest;
 using namespace plat::literals;
 
 namespace {
-const std::vector<FieldSpec> kFields = {
+const std::vector<TestField> kFields = {
     {"NAME", "C", 10, 0}, {"SUM", "N", 8, 2}, {"DAT", "D", 8, 0}, {"OK", "L", 1, 0}, {"NOTE", "M", 10, 0},
     {"W", "N", 6, 1}};
 }

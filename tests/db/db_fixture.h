@@ -20,17 +20,17 @@
 
 namespace dbtest {
 
-struct FieldSpec {
+struct TestField {
   std::string name;
   std::string type;
   int width;
   int decimals;
 };
 
-inline CValue Structure(const std::vector<FieldSpec>& fields) {
+inline CValue Structure(const std::vector<TestField>& fields) {
   CValue s;
   s.MakeArray(0);
-  for (const FieldSpec& f : fields) {
+  for (const TestField& f : fields) {
     CValue e;
     e.MakeArray(4);
     *e.ArrayItem(0) = CValue(f.name);
@@ -92,7 +92,7 @@ class DbTest : public ::testing::Test {
   static std::string Path(const std::string& name) { return "T:\\" + name; }
 
   // Writes a DBF with rows given as field texts (in field order).
-  std::string MakeTable(const std::string& name, const std::vector<FieldSpec>& fields,
+  std::string MakeTable(const std::string& name, const std::vector<TestField>& fields,
                         const std::vector<std::vector<std::string>>& rows) {
     CValue s = Structure(fields);
     EXPECT_TRUE(CreateTable(Path(name), &s, false));

@@ -16,7 +16,7 @@ class ScopeTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    const std::vector<FieldSpec> fields{{"CODE", "C", 4, 0}, {"NAME", "C", 10, 0}};
+    const std::vector<TestField> fields{{"CODE", "C", 4, 0}, {"NAME", "C", 10, 0}};
     for (const char* name : {"A", "B", "C"}) {
       const std::string dbf = MakeTable(std::string(name) + ".DBF", fields,
                                         {{"K3", "c"}, {"K1", "a"}, {"K2", "b"}, {"K4", "d"}});

@@ -14,7 +14,7 @@ class BlankHandlersTest : public DbTest {
     SetTableCount(17);
   }
   // Opens base n over a table of the fields given, with handler.
-  void OpenWith(int n, CTblHandler* handler, const std::vector<FieldSpec>& fields) {
+  void OpenWith(int n, CTblHandler* handler, const std::vector<TestField>& fields) {
     const std::string dbf = MakeTable("B" + std::to_string(n) + ".DBF", fields, {});
     CDbTable* t = GetTable(n);
     ASSERT_EQ(handler->m_pTable, t);

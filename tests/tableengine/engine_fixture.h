@@ -14,7 +14,7 @@
 
 namespace enginetest {
 
-struct FieldSpec {
+struct TestField {
   const char* name;
   const char* type;
   int width;
@@ -67,10 +67,10 @@ class EngineTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Creates and closes a table.
-  bool Make(const std::string& name, const std::vector<FieldSpec>& fields) {
+  bool Make(const std::string& name, const std::vector<TestField>& fields) {
     if (!tbl::CreateBegin(Path(name), "TEMPNEW", 1, static_cast<int>(fields.size()))) return false;
     tbl::SetTranslate(1);
-    for (const FieldSpec& f : fields)
+    for (const TestField& f : fields)
       if (!tbl::CreateField(f.name, f.type, f.width, f.dec)) return false;
     if (!tbl::CreateEnd()) return false;
     return tbl::Close() != 0;

@@ -14,7 +14,7 @@ using namespace plat::literals;
 
 namespace {
 
-const std::vector<FieldSpec> kCodeTable = {{"CODE", "C", 6, 0}, {"SUM", "N", 12, 2}, {"DAT", "D", 8, 0}};
+const std::vector<TestField> kCodeTable = {{"CODE", "C", 6, 0}, {"SUM", "N", 12, 2}, {"DAT", "D", 8, 0}};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ using namespace enginetest;
 
 namespace {
 
-const std::vector<FieldSpec> kMemoTable = {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}};
+const std::vector<TestField> kMemoTable = {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}};
 
 std::string MemoOf(int recno) {
   if (!tbl::GoTo(recno)) return "<no record>";

@@ -12,10 +12,10 @@ using namespace plat::literals;
 namespace {
 
 // F_DISP wide enough for the item codes.
-const std::vector<FieldSpec>& ItemFields() {
-  static const std::vector<FieldSpec> f = [] {
-    std::vector<FieldSpec> v = FormatFields();
-    for (FieldSpec& s : v)
+const std::vector<TestField>& ItemFields() {
+  static const std::vector<TestField> f = [] {
+    std::vector<TestField> v = FormatFields();
+    for (TestField& s : v)
       if (s.name == "F_DISP") s.width = 120;
     return v;
   }();

@@ -107,8 +107,8 @@ class TestWnd : public CWndBase {
   }
 };
 
-inline const std::vector<FieldSpec>& PanelFields() {
-  static const std::vector<FieldSpec> f = {
+inline const std::vector<TestField>& PanelFields() {
+  static const std::vector<TestField> f = {
       {"P_REG", "C", 2, 0}, {"P_INC", "C", 40, 0}, {"R_INC", "C", 40, 0}, {"P_NAME", "C", 20, 0},
       {"P_NUM", "N", 3, 0}, {"P_WORK", "C", 10, 0}, {"P_SET", "C", 60, 0}};
   return f;

@@ -17,7 +17,7 @@ class WindowListTest : public WindowTest {
   // three-digit number can be written.
   void Registers(const std::vector<Row>& windows, const std::vector<Row>& columns = {},
                  const std::string& file = "FRM") {
-    std::vector<FieldSpec> fields = WindowFields();
+    std::vector<TestField> fields = WindowFields();
     fields[0].width = 3;
     MakeTable("C:\\" + file + ".DBF", fields, windows);
     MakeIndex("C:\\" + file + ".DBF", "C:\\" + file + ".NTX", "W_ID");

@@ -21,12 +21,12 @@
 namespace wndtest {
 
 using apptest::Row;
-using dbtest::FieldSpec;
+using dbtest::TestField;
 
-inline const std::vector<FieldSpec>& WindowFields() {
-  static const std::vector<FieldSpec> f = [] {
-    std::vector<FieldSpec> v;
-    const std::map<std::string, FieldSpec> typed = {
+inline const std::vector<TestField>& WindowFields() {
+  static const std::vector<TestField> f = [] {
+    std::vector<TestField> v;
+    const std::map<std::string, TestField> typed = {
         {"W_ID", {"W_ID", "C", 2, 0}},          {"W_TITLE", {"W_TITLE", "L", 1, 0}},
         {"W_SAFETY", {"W_SAFETY", "L", 1, 0}},  {"W_ISFOOT", {"W_ISFOOT", "L", 1, 0}},
         {"W_ISHEAD", {"W_ISHEAD", "L", 1, 0}},  {"W_VSCROLL", {"W_VSCROLL", "L", 1, 0}},
@@ -56,8 +56,8 @@ inline const std::vector<FieldSpec>& WindowFields() {
   return f;
 }
 
-inline const std::vector<FieldSpec>& ColumnFields() {
-  static const std::vector<FieldSpec> f = {
+inline const std::vector<TestField>& ColumnFields() {
+  static const std::vector<TestField> f = {
       {"T_ID", "C", 2, 0},      {"T_NPP", "C", 3, 0},     {"CM_COMBO", "C", 10, 0},
       {"CM_HEAD", "C", 40, 0},  {"CM_NAME", "C", 30, 0},  {"CM_TYPE", "C", 1, 0},
       {"CM_LEN", "N", 4, 0},    {"CM_DEC", "N", 4, 0},    {"CM_DISP", "C", 120, 0},
@@ -72,14 +72,14 @@ inline const std::vector<FieldSpec>& ColumnFields() {
   return f;
 }
 
-inline const std::vector<FieldSpec>& CodeFields() {
-  static const std::vector<FieldSpec> f = {
+inline const std::vector<TestField>& CodeFields() {
+  static const std::vector<TestField> f = {
       {"C_ID", "C", 10, 0}, {"C_NPP", "C", 3, 0}, {"C_ITEM", "C", 30, 0}, {"C_CMP", "C", 10, 0}};
   return f;
 }
 
-inline const std::vector<FieldSpec>& FormatFields() {
-  static const std::vector<FieldSpec> f = {
+inline const std::vector<TestField>& FormatFields() {
+  static const std::vector<TestField> f = {
       {"F_BLEN", "C", 40, 0}, {"F_TYPE", "C", 1, 0},  {"F_DISP", "C", 10, 0}, {"F_LEN", "N", 4, 0},
       {"F_DEC", "N", 4, 0},   {"F_COMBO", "C", 10, 0}, {"F_INC", "C", 60, 0}, {"F_BSRCH", "C", 60, 0},
       {"F_VALID", "C", 60, 0}, {"F_SUM", "L", 1, 0},  {"F_NAME", "C", 40, 0}};
@@ -110,7 +110,7 @@ class WndTest : public apptest::AppTest {
     return t;
   }
   // Writes C:\<file>.DBF and its index, registers base n and opens it.
-  CDbTable* Base(int n, const std::string& file, const std::vector<FieldSpec>& fields,
+  CDbTable* Base(int n, const std::string& file, const std::vector<TestField>& fields,
                  const std::vector<Row>& rows, const std::string& key, CTblHandler* handler) {
     MakeTable("C:\\" + file + ".DBF", fields, rows);
     MakeIndex("C:\\" + file + ".DBF", "C:\\" + file + ".NTX", key);
