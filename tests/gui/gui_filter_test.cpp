@@ -34,19 +34,7 @@ class FilterOnScreenTest : public wndtest::WalkTest {
 
 TEST_F(FilterOnScreenTest, TheTypedFilterLeavesOnlyItsRowsInTheGrid) {
   guitest::App();
-  MakeBase({{"001", "1500.00", std::string("Иванов"_w)},
-            {"002", "250.50", std::string("Петрова"_w)},
-            {"003", "75.25", std::string("Сидоров"_w)},
-            {"004", "1000.00", std::string("Ёлкина"_w)}});
-  CTblWnd& w = MakeWindow(false);
-  w.m_pViewHandler.reset();
-  const char* headings[] = {"Код", "Сумма", "Наименование"};
-  const int widths[] = {44, 100, 150};
-  for (std::size_t i = 0; i < w.m_columns.size(); ++i) {
-    w.m_columns[i].m_heading = plat::Utf8ToAnsi(headings[i]);
-    w.m_columns[i].m_width = static_cast<std::int16_t>(widths[i]);
-  }
-  w.m_fontText = "-13;0;0;0;400;0;0;0;204;0;0;0;0;Arial";
+  CTblWnd& w = MakeNamesWindow();
   w.m_headShown = w.m_footShown = true;
   w.m_headHeight = w.m_footHeight = 22;
   w.m_rowHeight = 20;

@@ -48,22 +48,8 @@ class GridWidgetTest : public wndtest::TblWndTest {
   // second row selected, the current cell on the third row's amount.
   gui::CGridWidget& Grid(std::uint32_t bkFix, std::uint32_t txtFix) {
     guitest::App();
-    MakeBase({{"001", "1500.00", std::string("Иванов"_w)},
-              {"002", "250.50", std::string("Петрова"_w)},
-              {"003", "75.25", std::string("Сидоров"_w)},
-              {"004", "1000.00", std::string("Ёлкина"_w)}});
-    CTblWnd& w = MakeWindow(false);
-    // Without a behaviour the keys' actions run at once, with no post step
-    // waiting in the headless host.
-    w.m_pViewHandler.reset();
-    const char* headings[] = {"Код", "Сумма", "Наименование"};
-    const int widths[] = {44, 100, 150};
-    for (std::size_t i = 0; i < w.m_columns.size(); ++i) {
-      w.m_columns[i].m_heading = plat::Utf8ToAnsi(headings[i]);
-      w.m_columns[i].m_width = static_cast<std::int16_t>(widths[i]);
-    }
+    CTblWnd& w = MakeNamesWindow();
     w.m_columns[1].m_align = plat::kDrawRight;
-    w.m_fontText = "-13;0;0;0;400;0;0;0;204;0;0;0;0;Arial";
     w.m_visibleColumns = 3;
     w.m_fixedColumns = 1;
     w.m_headShown = w.m_footShown = true;

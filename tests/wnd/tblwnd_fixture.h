@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/SystemApp.h"
+#include "platform/CodePage.h"
 #include "platform/HeadlessFrameHost.h"
 #include "platform/HeadlessGridView.h"
 #include "platform/StringTable.h"
@@ -84,6 +85,25 @@ class TblWndTest : public dbtest::DbTest {
     behaviour->m_pOwner = &w;
     w.m_pViewHandler.reset(behaviour);
     if (withView) w.SetGridView(&view_);
+    return w;
+  }
+  // The four rows with Russian names and amounts that the screen tests show,
+  // headed and sized for the screen; without a behaviour, so that the keys'
+  // actions run at once with no post step waiting in the headless host.
+  CTblWnd& MakeNamesWindow() {
+    MakeBase({{"001", "1500.00", plat::Utf8ToAnsi("Иванов")},
+              {"002", "250.50", plat::Utf8ToAnsi("Петрова")},
+              {"003", "75.25", plat::Utf8ToAnsi("Сидоров")},
+              {"004", "1000.00", plat::Utf8ToAnsi("Ёлкина")}});
+    CTblWnd& w = MakeWindow(false);
+    w.m_pViewHandler.reset();
+    const char* headings[] = {"Код", "Сумма", "Наименование"};
+    const int widths[] = {44, 100, 150};
+    for (std::size_t i = 0; i < w.m_columns.size(); ++i) {
+      w.m_columns[i].m_heading = plat::Utf8ToAnsi(headings[i]);
+      w.m_columns[i].m_width = static_cast<std::int16_t>(widths[i]);
+    }
+    w.m_fontText = "-13;0;0;0;400;0;0;0;204;0;0;0;0;Arial";
     return w;
   }
   CColumn& AddColumn(const char* name, char type, int length, int decimals,
