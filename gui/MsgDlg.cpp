@@ -28,7 +28,7 @@ CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent) {
 void CMsgDlg::SetCaption(std::string_view caption) { setWindowTitle(ToQt(caption)); }
 
 void CMsgDlg::SetText(std::string_view text) {
-  text_->setText(ToQt(text.substr(0, std::min<std::size_t>(text.size(), 255))));
+  text_->setText(ToQt(text.substr(0, plat::kProgressTextMax)));
   text_->repaint();
 }
 

@@ -7,6 +7,7 @@
 
 #include "gui/QtText.h"
 #include "platform/DrawFlags.h"
+#include "platform/StdColors.h"
 
 namespace gui {
 
@@ -34,14 +35,15 @@ int QtFlagsOf(int flags) {
 }  // namespace
 
 Qt::BrushStyle HatchBrushStyle(int pattern) {
-  switch (pattern) {
-    case plat::kHatchHorizontal: return Qt::HorPattern;
-    case plat::kHatchVertical: return Qt::VerPattern;
+  if (pattern < plat::kHatchHorizontal || pattern > plat::kHatchDiagCross) return Qt::NoBrush;
+  switch (plat::HatchStyleOf(pattern)) {
+    case plat::kHsHorizontal: return Qt::HorPattern;
+    case plat::kHsVertical: return Qt::VerPattern;
     // Forward falls from left to right ("\"), backward rises ("/").
-    case plat::kHatchForward: return Qt::FDiagPattern;
-    case plat::kHatchBackward: return Qt::BDiagPattern;
-    case plat::kHatchCross: return Qt::CrossPattern;
-    case plat::kHatchDiagCross: return Qt::DiagCrossPattern;
+    case plat::kHsFDiagonal: return Qt::FDiagPattern;
+    case plat::kHsBDiagonal: return Qt::BDiagPattern;
+    case plat::kHsCross: return Qt::CrossPattern;
+    case plat::kHsDiagCross: return Qt::DiagCrossPattern;
     default: return Qt::NoBrush;
   }
 }

@@ -26,7 +26,7 @@ class RecordingProgressBox : public IProgressBox {
       : calls_(calls), index_(index) {}
   void SetCaption(std::string_view caption) override { Call().captions.emplace_back(caption); }
   void SetText(std::string_view text) override {
-    Call().texts.emplace_back(text.substr(0, std::min<std::size_t>(text.size(), 255)));
+    Call().texts.emplace_back(text.substr(0, kProgressTextMax));
   }
   void SetStep(int step) override { Call().step = step; }
   void StepProgress() override {
@@ -48,7 +48,7 @@ void HeadlessUi::RunProgressBox(std::string_view caption, std::string_view text,
   const std::size_t index = progressBoxes.size();
   progressBoxes.emplace_back();
   progressBoxes[index].captions.emplace_back(caption);
-  progressBoxes[index].texts.emplace_back(text);
+  progressBoxes[index].texts.emplace_back(text.substr(0, kProgressTextMax));
   RecordingProgressBox box(progressBoxes, index);
   if (work) work(box);
   progressBoxes[index].closed = true;

@@ -20,11 +20,12 @@ inline constexpr std::array<std::uint32_t, 16> kStdColors = {
     Rgb(128, 128, 128), Rgb(0, 0, 255),     Rgb(0, 255, 0),     Rgb(0, 255, 255),
     Rgb(255, 0, 0),     Rgb(255, 0, 255),   Rgb(255, 255, 0),   Rgb(255, 255, 255)};
 
-// Pattern numbers: 0 none, then horizontal, vertical, forward diagonal,
-// backward diagonal, cross and diagonal cross.
+// Pattern numbers (platform/Surface.h names them): 0 none, then horizontal,
+// vertical, forward diagonal, backward diagonal, cross and diagonal cross.
+// The hatch styles count the same six from 0.
 inline constexpr int kPatternCount = 7;
-enum HatchStyle { kHatchHorizontal, kHatchVertical, kHatchFDiagonal, kHatchBDiagonal,
-                  kHatchCross, kHatchDiagCross };
+enum HatchStyle { kHsHorizontal, kHsVertical, kHsFDiagonal, kHsBDiagonal, kHsCross,
+                  kHsDiagCross };
 
 // The hatch style of patterns 1 to 6; 0 (which is also the first style) for
 // any other number, so it is asked only for a pattern that is not 0.

@@ -66,6 +66,7 @@ inline constexpr int kVkF12 = 123;
 // The progress box while its work runs: a caption, a text (at most 255
 // characters are shown) and a bar of the range 0 to 100, stepped by its step;
 // past the end the bar starts again.
+inline constexpr std::size_t kProgressTextMax = 255;
 struct IProgressBox {
   virtual ~IProgressBox() = default;
   virtual void SetCaption(std::string_view caption) = 0;

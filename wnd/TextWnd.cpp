@@ -6,6 +6,7 @@
 #include "platform/Literal.h"
 #include "platform/StringTable.h"
 #include "wnd/Doc.h"
+#include "wnd/PanelView.h"
 #include "wnd/TblWnd.h"
 
 using namespace plat::literals;
@@ -25,16 +26,26 @@ bool IsEditorMove(int command) {
 
 }  // namespace
 
+CWndBase* CTextWnd::CellCaller() const {
+  CWndBase* caller = m_pCaller;
+  if (!caller) return nullptr;
+  // The panel's entries only name the windows they open: none is a text.
+  if (caller->m_number == 1 && dynamic_cast<CPanelView*>(caller->View())) return nullptr;
+  // Both table kinds: the write-back stores into either, so either is read.
+  if (IsTableKind(caller->m_kind) && dynamic_cast<CTblWnd*>(caller)) return caller;
+  return caller->m_kind == 5 ? caller : nullptr;
+}
+
 bool CTextWnd::Prepare(int mode) {
   if (!CWndBase::Prepare(mode)) return false;
-  m_text = CValue("");
-  if (CWndBase* caller = m_pCaller) {
-    // Both table kinds: the write-back stores into either, so either is read.
-    if (auto* table = dynamic_cast<CTblWnd*>(caller); table && IsTableKind(caller->m_kind)) {
+  // Without a cell the window shows the text it kept from the last time.
+  if (CWndBase* caller = CellCaller()) {
+    m_text = CValue("");
+    if (auto* table = dynamic_cast<CTblWnd*>(caller); table && caller->m_kind != 5) {
       CValue cell;
       table->GetColumnValue(cell, -1);
       if (cell.Deref().IsText()) m_text = CValue(cell.Deref().String());
-    } else if (caller->m_kind == 5) {
+    } else {
       std::string cell;
       if (caller->GetCurrentCellText(cell)) m_text = CValue(cell);
       m_editing = true;
@@ -45,23 +56,23 @@ bool CTextWnd::Prepare(int mode) {
 }
 
 bool CTextWnd::StoreIntoCaller(const std::string& text) {
-  CWndBase* caller = m_pCaller;
+  CWndBase* caller = CellCaller();
   if (!caller) return true;
-  if (auto* table = dynamic_cast<CTblWnd*>(caller); table && IsTableKind(caller->m_kind)) {
+  if (auto* table = dynamic_cast<CTblWnd*>(caller); table && caller->m_kind != 5) {
     if (table->m_readOnly) return false;
     return table->SetColumnValue(table->m_curCol, CValue(text), false, true);
   }
-  if (caller->m_kind == 5) return caller->SetCurrentCellText(text);
-  return true;
+  return caller->SetCurrentCellText(text);
 }
 
 bool CTextWnd::WriteBack(bool ask) {
   if (!m_pEditor || !(m_modified || m_pEditor->IsModified())) return true;
   const std::string text = m_pEditor->GetText();
-  m_text = CValue(text);
   bool store = true;
   if (ask) store = AskYesNo(plat::LoadTemplate(kMsgChangedAsk, {std::string("Текст"_w)}), 0, true);
   if (store && !StoreIntoCaller(text)) return false;
+  // A No leaves the window's own text (without a cell: the one kept) as it was.
+  if (store) m_text = CValue(text);
   m_modified = false;
   TheDoc().SetModifiedFlag(false);
   m_pEditor->SetModified(false);
@@ -88,7 +99,7 @@ void CTextWnd::Close() {
     }
     ReportNotWritten(false);
   }
-  if (m_pCaller) m_text = CValue("");
+  if (CellCaller()) m_text = CValue("");
   CWndBase::Close();
   // The view goes with the frame: nothing reaches it any more.
   if (!m_open) m_pEditor = nullptr;

@@ -2,7 +2,8 @@
 // CTextWnd: a window of kind 1, one text edited in a multi-line editor. Opened
 // from a cell of a table window (kinds 2 and 3) or a form (kind 5), it takes
 // that cell's text when prepared and writes the edited text back at close
-// (after asking) or at substitution (without asking).
+// (after asking) or at substitution (without asking). Opened without a cell
+// (from the panel, say) it keeps the text itself for the next opening.
 //
 // What it keeps true:
 // - Nothing typed is lost without a word: the changed marks are cleared only
@@ -65,6 +66,8 @@ class CTextWnd : public CWndBase {
   CValue m_text;
 
  private:
+  // The caller whose current cell is the text; null without one.
+  CWndBase* CellCaller() const;
   bool StoreIntoCaller(const std::string& text);
   void ReportNotWritten(bool kept);
 

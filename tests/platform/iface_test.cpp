@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/HeadlessUi.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -54,6 +57,23 @@ TEST(HeadlessUi, PollTakesOnlyThePolledKeyAndDispatchesOthers) {
   EXPECT_TRUE(plat::Ui().PollKey(plat::kVkEscape));
   EXPECT_FALSE(plat::Ui().PollKey(plat::kVkEscape));
   EXPECT_EQ(ui->dispatchedKeys.size(), 1u);  // the Esc never reached a window
+}
+
+TEST(HeadlessUi, ProgressBoxKeepsItsTextsCutAt255AndItsSteps) {
+  plat::ScopedHeadlessUi ui;
+  const std::string opening(300, 'a');
+  const std::string later = std::string(255, 'b') + "cut";
+  plat::Ui().RunProgressBox("caption", opening, [&](plat::IProgressBox& box) {
+    box.SetText(later);
+    box.SetStep(60);
+    box.StepProgress();
+    box.StepProgress();  // past the end the bar starts again
+  });
+  ASSERT_EQ(ui->progressBoxes.size(), 1u);
+  const auto& call = ui->progressBoxes[0];
+  EXPECT_EQ(call.texts, (std::vector<std::string>{std::string(255, 'a'), std::string(255, 'b')}));
+  EXPECT_EQ(call.positions, (std::vector<int>{60, 19}));
+  EXPECT_TRUE(call.closed);
 }
 
 TEST(HeadlessUi, ScopeRestoresThePreviousUi) {

@@ -162,6 +162,37 @@ TEST_F(TextWindowTest, AFailedStoreAtTheCallersCloseSaysTheTextIsLost) {
   EXPECT_EQ(Memo(), "old");
 }
 
+TEST_F(TextWindowTest, WithoutACellTheWindowKeepsItsTextForTheNextOpening) {
+  CTextWnd& w = OpenText(nullptr);
+  editor_.Type("draft");
+  ui_->messageAnswers.push_back(MsgResult::Yes);
+  w.GoOut();
+  EXPECT_FALSE(w.m_open);
+  EXPECT_EQ(ui_->messages.size(), 1u);  // the question only
+  struct Case {
+    const char* what;
+    MsgResult answer;
+    const char* kept;
+  } cases[] = {
+      {"a No leaves the kept text as it was", MsgResult::No, "draft"},
+      {"a Yes keeps the new text", MsgResult::Yes, "draft 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(w.Open(nullptr, false, nullptr, false));
+    w.SetEditor(&editor_);
+    w.InitEditor();
+    EXPECT_EQ(editor_.Raw(), "draft");
+    EXPECT_FALSE(w.m_endOfRows);
+    editor_.SetSelection(5, 5);
+    editor_.Type(" 2");
+    ui_->messageAnswers.push_back(c.answer);
+    w.GoOut();
+    EXPECT_FALSE(w.m_open);
+    EXPECT_EQ(w.m_text.String(), c.kept);
+  }
+}
+
 TEST_F(TextWindowTest, SubstituteWritesWithoutAsking) {
   CTblWnd& caller = Caller(2, "old");
   CTextWnd& w = OpenText(&caller);

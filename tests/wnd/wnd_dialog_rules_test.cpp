@@ -92,8 +92,8 @@ TEST(WndDialogRules, AColourOutsideTheTableJoinsAsTheLastItem) {
 
 TEST(WndDialogRules, PatternsAreTheSevenNumbersAndTheirHatchStyles) {
   EXPECT_EQ(FillPatterns(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(plat::HatchStyleOf(1), plat::kHatchHorizontal);
-  EXPECT_EQ(plat::HatchStyleOf(6), plat::kHatchDiagCross);
+  EXPECT_EQ(plat::HatchStyleOf(1), plat::kHsHorizontal);
+  EXPECT_EQ(plat::HatchStyleOf(6), plat::kHsDiagCross);
   EXPECT_EQ(plat::HatchStyleOf(7), 0);
 }
 
