@@ -14,6 +14,7 @@
 #include "core/Units.h"
 #include "gui/QtFontMetrics.h"
 #include "gui/QtText.h"
+#include "gui/WndDialogs.h"
 #include "platform/Literal.h"
 #include "wnd/Calculator.h"
 
@@ -24,6 +25,7 @@ namespace gui {
 namespace {
 
 constexpr int kMaxExpression = 300;
+constexpr int kCalcTemplate = 110;  // for its help
 constexpr int kScreenDpi = 96;  // when the screen's own is not known
 
 // The fields' font from a W_FONT text; the dialog's own for none or one
@@ -76,6 +78,10 @@ CCalcDlg::CCalcDlg(plat::ICalculatorRules& rules, QWidget* parent) : QDialog(par
   connect(font, &QPushButton::clicked, this, &CCalcDlg::ChooseFont);
   connect(decimals_, &QSpinBox::valueChanged, this, &CCalcDlg::SpinTo);
   expression_->installEventFilter(this);
+
+  auto* help = new CDialogHelp(*this, kCalcTemplate);
+  help->SetControls({{expression_, 1071}, {result_, 1072}, {decimals_, 1073}, {evaluate, 1078},
+                     {substitute_, 1080}, {font, 1075}});
 
   expression_->setText(ToQt(rules_.Expression()));
   ShowFields();

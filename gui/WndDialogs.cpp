@@ -9,7 +9,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +19,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include "core/Messages.h"
 #include "gui/CalcDlg.h"
@@ -25,6 +31,7 @@
 #include "gui/QtSurface.h"
 #include "gui/QtText.h"
 #include "platform/Literal.h"
+#include "platform/StdColors.h"
 #include "platform/StringTable.h"
 #include "platform/Ui.h"
 
@@ -53,18 +60,159 @@ QCheckBox* Check(std::string_view text, QGroupBox* group, bool checked, bool ena
   return box;
 }
 
-QIcon Swatch(std::uint32_t colour) {
-  // A black frame inset by 2, then the colour inset by 1 more.
-  QPixmap pixmap(40, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(Qt::black);
-  p.drawRect(QRect(2, 2, 40 - 5, 20 - 5));
-  p.fillRect(QRect(3, 3, 40 - 6, 20 - 6), ToQColor(colour));
-  return QIcon(pixmap);
-}
+// The template numbers of the dialogs, for their help.
+constexpr int kColumnTemplate = 108;
+constexpr int kColorTemplate = 111;
+constexpr int kWndParamTemplate = 112;
+
+// Draws the items of a swatch list; every item 20 pixels high.
+class CSwatchDelegate : public QStyledItemDelegate {
+ public:
+  CSwatchDelegate(bool pattern, QObject* parent) : QStyledItemDelegate(parent), pattern_(pattern) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->fillRect(option.rect, option.palette.base());
+    DrawSwatch(*painter, option.rect, pattern_, index.data(Qt::UserRole),
+               option.state & QStyle::State_Selected);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {std::max(option.rect.width(), 40), CSwatchCombo::kItemHeight};
+  }
+
+ private:
+  bool pattern_;
+};
 
 }  // namespace
+
+// ---- help -----------------------------------------------------------------------------
+
+CDialogHelp::CDialogHelp(QDialog& dialog, int templateId)
+    : QObject(&dialog), dialog_(dialog), template_(templateId) {
+  dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+  dialog.installEventFilter(this);
+}
+
+void CDialogHelp::SetControl(QWidget* control, int controlId) {
+  control->setProperty("helpControl", controlId);
+  control->installEventFilter(this);
+}
+
+void CDialogHelp::SetControls(std::initializer_list<std::pair<QWidget*, int>> controls) {
+  for (const auto& [control, id] : controls) SetControl(control, id);
+}
+
+int CDialogHelp::ControlOf(QObject* watched) const {
+  // A part of a control (a combo's line, a spin's edit) asks for the control.
+  for (QObject* o = watched; o && o != &dialog_; o = o->parent()) {
+    const QVariant id = o->property("helpControl");
+    if (id.isValid()) return id.toInt();
+  }
+  return 0;
+}
+
+bool CDialogHelp::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // A key no control took reaches the dialog.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (watched != &dialog_ || key->key() != Qt::Key_F1 ||
+          (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+      if (key->modifiers() & Qt::ShiftModifier) QWhatsThis::enterWhatsThisMode();
+      else AskDialogHelp(template_, true, 0);
+      return true;
+    }
+    case QEvent::QueryWhatsThis:
+      // The help cursor shows over a control that has a topic.
+      if (ControlHelpContext(ControlOf(watched)) == 0) return false;
+      event->accept();
+      return true;
+    case QEvent::WhatsThis:
+      // A click in help mode; one on no control of ours asks nothing.
+      AskDialogHelp(template_, false, ControlOf(watched));
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- the swatch lists ----------------------------------------------------------------
+
+void DrawSwatch(QPainter& p, const QRect& item, bool pattern, const QVariant& value, bool focus) {
+  p.save();
+  const QRect frame = item.adjusted(2, 2, -2, -2);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(frame.adjusted(0, 0, -1, -1));
+  const QRect inside = frame.adjusted(1, 1, -1, -1);
+  if (!pattern) p.fillRect(inside, ToQColor(value.toUInt()));
+  else if (value.toInt() != 0) p.fillRect(inside, QBrush(Qt::black, HatchBrushStyle(value.toInt())));
+  if (focus) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(item.adjusted(1, 1, -2, -2));
+  }
+  p.restore();
+}
+
+CSwatchCombo::CSwatchCombo(bool pattern, QWidget* parent) : QComboBox(parent), pattern_(pattern) {
+  setItemDelegate(new CSwatchDelegate(pattern, this));
+}
+
+QSize CSwatchCombo::sizeHint() const {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  return style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(72, kItemHeight), this);
+}
+
+QSize CSwatchCombo::minimumSizeHint() const { return sizeHint(); }
+
+void CSwatchCombo::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  opt.currentText.clear();
+  opt.currentIcon = QIcon();
+  p.drawComplexControl(QStyle::CC_ComboBox, opt);
+  if (currentIndex() < 0) return;
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+  p.fillRect(field, palette().base());
+  DrawSwatch(p, field, pattern_, currentData(Qt::UserRole), hasFocus());
+}
+
+void CColorCombo::Sync() {
+  for (int i = count(); i < static_cast<int>(list_.Items().size()); ++i)
+    addItem(QString(), QVariant::fromValue(list_.Items()[static_cast<std::size_t>(i)]));
+}
+
+void CColorCombo::AddColor(int index) {
+  list_.AddColor(index);
+  Sync();
+}
+
+void CColorCombo::FillStandard() {
+  list_.FillStandard();
+  Sync();
+}
+
+int CColorCombo::SelectColor(std::uint32_t colour) {
+  const int item = list_.SelectColor(colour);
+  Sync();
+  setCurrentIndex(item);
+  return item;
+}
+
+std::uint32_t CColorCombo::ColorAt(int item) const { return itemData(item, Qt::UserRole).toUInt(); }
+
+void CPatternCombo::FillPatterns() {
+  clear();
+  for (int p : ::FillPatterns()) addItem(QString(), p);
+  setCurrentIndex(0);
+}
+
+int CPatternCombo::CurrentPattern() const { return currentIndex() < 0 ? 0 : currentData().toInt(); }
 
 // ---- the column dialog ----------------------------------------------------------
 
@@ -87,7 +235,8 @@ CColumnDlg::CColumnDlg(plat::ColumnDialogRequest& request, QWidget* parent)
   number->setEnabled(false);
   form->addRow(Tr("Название:"_w), name_);
   form->addRow(Tr("Имя:"_w), field);
-  form->addRow(Tr("Тип:"_w), new QLabel(ToQt(controls.typeText), this));
+  auto* typeText = new QLabel(ToQt(controls.typeText), this);
+  form->addRow(Tr("Тип:"_w), typeText);
   form->addRow(Tr("Длина данных:"_w), length_);
   form->addRow(Tr("Десятичных:"_w), decimals_);
   form->addRow(Tr("Разделитель Дес."_w), separator_);
@@ -117,6 +266,13 @@ CColumnDlg::CColumnDlg(plat::ColumnDialogRequest& request, QWidget* parent)
   layout->addLayout(form);
   layout->addLayout(groups);
   layout->addWidget(OkCancel(this, "Отмена"_w));
+
+  auto* help = new CDialogHelp(*this, kColumnTemplate);
+  help->SetControls({{name_, 1013}, {field, 1019}, {typeText, 1023}, {length_, 1014},
+                     {decimals_, 1015}, {separator_, 1079}, {number, 1024}, {wordWrap_, 1018},
+                     {totals_, 1017}, {disabled_, 1016}, {hideZeros_, 1098},
+                     {align_->button(0), 1020}, {align_->button(1), 1021},
+                     {align_->button(2), 1022}});
 }
 
 void CColumnDlg::accept() {
@@ -157,6 +313,9 @@ CWndParamDlg::CWndParamDlg(plat::WndParamRequest& request, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addWidget(OkCancel(this, "Отменить"_w));
+
+  auto* help = new CDialogHelp(*this, kWndParamTemplate);
+  help->SetControls({{footers_, 1010}, {names_, 1008}, {autosize_, 1006}, {title_, 1004}});
 }
 
 void CWndParamDlg::accept() {
@@ -183,14 +342,12 @@ void CColorSample::paintEvent(QPaintEvent*) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   p.setFont(font);
   p.setPen(ToQColor(m_text));
-  p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_ownText);
+  p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_ownText.isEmpty() ? m_controlText : m_ownText);
 }
 
 CColorDlg::CColorDlg(plat::ColorDialogRequest& request, QWidget* parent)
     : QDialog(parent), request_(request), edited_(request) {
   setWindowTitle(Tr("Настройка Цвета"_w));
-  textColors_.FillStandard();
-  backColors_.FillStandard();
   auto* forGroup = new QGroupBox(Tr("Цвет для"_w), this);
   auto* forLayout = new QVBoxLayout(forGroup);
   list_ = new QListWidget(forGroup);
@@ -198,8 +355,10 @@ CColorDlg::CColorDlg(plat::ColorDialogRequest& request, QWidget* parent)
     list_->addItem(ToQt(plat::LoadString(e.textId)));
   forLayout->addWidget(list_);
 
-  textCombo_ = new QComboBox(this);
-  backCombo_ = new QComboBox(this);
+  textCombo_ = new CColorCombo(this);
+  backCombo_ = new CColorCombo(this);
+  textCombo_->FillStandard();
+  backCombo_->FillStandard();
   textOther_ = new QPushButton(Tr("Другой"_w), this);
   backOther_ = new QPushButton(Tr("Другой"_w), this);
   auto* combos = new QFormLayout;
@@ -232,14 +391,10 @@ CColorDlg::CColorDlg(plat::ColorDialogRequest& request, QWidget* parent)
   connect(textOther_, &QPushButton::clicked, this, [this] { Other(true); });
   connect(backOther_, &QPushButton::clicked, this, [this] { Other(false); });
   if (!edited_.elements.empty()) list_->setCurrentRow(0);
-}
 
-void CColorDlg::FillCombo(QComboBox* combo, const CColorList& list) {
-  filling_ = true;
-  combo->clear();
-  combo->setIconSize(QSize(40, 20));
-  for (std::uint32_t c : list.Items()) combo->addItem(Swatch(c), QString(), QVariant::fromValue(c));
-  filling_ = false;
+  auto* help = new CDialogHelp(*this, kColorTemplate);
+  help->SetControls({{list_, 1003}, {textCombo_, 1005}, {backCombo_, 1007}, {sample_, 1009},
+                     {textOther_, 1012}, {backOther_, 1011}});
 }
 
 void CColorDlg::ShowElement(int row) {
@@ -248,12 +403,8 @@ void CColorDlg::ShowElement(int row) {
   // The grid shows on the work area's current background.
   if (e.textId == kGridElement && !edited_.elements.empty())
     e.background = edited_.elements[0].background;
-  const int textItem = textColors_.SelectColor(e.text);
-  const int backItem = backColors_.SelectColor(e.background);
-  FillCombo(textCombo_, textColors_);
-  FillCombo(backCombo_, backColors_);
-  textCombo_->setCurrentIndex(textItem);
-  backCombo_->setCurrentIndex(backItem);
+  textCombo_->SelectColor(e.text);
+  backCombo_->SelectColor(e.background);
   textCombo_->setEnabled(e.textChangeable);
   textOther_->setEnabled(e.textChangeable);
   backCombo_->setEnabled(e.backgroundChangeable);
@@ -266,11 +417,11 @@ void CColorDlg::ShowElement(int row) {
 
 void CColorDlg::Choose(bool text, int item) {
   const int row = list_->currentRow();
-  if (filling_ || row < 0 || row >= static_cast<int>(edited_.elements.size())) return;
-  const CColorList& colours = text ? textColors_ : backColors_;
-  if (item < 0 || item >= static_cast<int>(colours.Items().size())) return;
+  const CColorCombo* combo = text ? textCombo_ : backCombo_;
+  if (row < 0 || row >= static_cast<int>(edited_.elements.size())) return;
+  if (item < 0 || item >= combo->count()) return;
   plat::ColorElement& e = edited_.elements[static_cast<std::size_t>(row)];
-  (text ? e.text : e.background) = colours.Items()[static_cast<std::size_t>(item)];
+  (text ? e.text : e.background) = combo->ColorAt(item);
   ShowElement(row);
 }
 
@@ -280,8 +431,7 @@ void CColorDlg::Other(bool text) {
   plat::ColorElement& e = edited_.elements[static_cast<std::size_t>(row)];
   std::uint32_t colour = text ? e.text : e.background;
   if (!plat::Ui().ChooseColor(colour)) return;
-  CColorList& colours = text ? textColors_ : backColors_;
-  Choose(text, colours.SelectColor(colour));
+  Choose(text, (text ? textCombo_ : backCombo_)->SelectColor(colour));
 }
 
 void CColorDlg::accept() {

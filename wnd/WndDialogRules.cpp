@@ -1,5 +1,6 @@
 #include "wnd/WndDialogRules.h"
 
+#include "app/SystemApp.h"
 #include "platform/Literal.h"
 #include "platform/StdColors.h"
 #include "platform/StringTable.h"
@@ -159,4 +160,14 @@ std::string ValidateColumn(const plat::ColumnDialogRequest& r) {
   if (static_cast<int>(r.separator.size()) > kColumnSeparatorMax)
     return plat::LoadTemplate(kMsgSeparatorTooLong, {kColumnSeparatorMax});
   return {};
+}
+
+int ControlHelpContext(int controlId) { return controlId > 0 ? kHelpIdControl + controlId : 0; }
+
+int AskDialogHelp(int templateId, bool fromF1, int controlId) {
+  const int context = fromF1 ? kHelpIdDialog + templateId : ControlHelpContext(controlId);
+  if (context == 0 || !g_pSystemApp) return 0;
+  g_pSystemApp->m_popupHelp = !fromF1;
+  g_pSystemApp->WinHelp(context);
+  return context;
 }

@@ -66,3 +66,15 @@ CColumnControls ColumnControlsOf(char type);
 std::string ValidateColumn(const plat::ColumnDialogRequest& request);
 inline constexpr int kColumnNameMax = 100;
 inline constexpr int kColumnSeparatorMax = 1;
+
+// ---- help ---------------------------------------------------------------------
+// A dialog's topic is its template number plus kHelpIdDialog, a control's its
+// number plus kHelpIdControl; a control without a number (a label, a group)
+// has none.
+inline constexpr int kHelpIdDialog = 0x20000;
+inline constexpr int kHelpIdControl = 0x50000;
+int ControlHelpContext(int controlId);
+// Asks the application's help: from F1 the dialog's own topic, else the
+// control's topic as a popup, nothing when it has none. The context asked, 0
+// for none.
+int AskDialogHelp(int templateId, bool fromF1, int controlId);

@@ -2,7 +2,9 @@
 // display: what they load by kind and type, their limits, what OK writes.
 #include <gtest/gtest.h>
 
+#include "app/SystemApp.h"
 #include "platform/CodePage.h"
+#include "platform/HeadlessUi.h"
 #include "platform/HeadlessWndDialogs.h"
 #include "platform/Literal.h"
 #include "platform/StdColors.h"
@@ -186,6 +188,33 @@ TEST(WndDialogRules, TheColumnDialogRefusesFieldsOutOfTheirLimits) {
   plat::ColumnDialogRequest r = ok;
   r.name.assign(100, 'x');
   EXPECT_EQ(ValidateColumn(r), "");
+}
+
+TEST(WndDialogRules, HelpGivesTheDialogsTopicForF1AndAControlsTopicAsAPopup) {
+  plat::ScopedHeadlessUi ui;
+  CSystemApp app;
+  struct Case {
+    const char* what;
+    bool fromF1;
+    int control;
+    int asked;  // 0: nothing asked
+    bool popup;
+  } cases[] = {
+      {"F1 on any control asks the dialog's topic", true, 1071, 0x20000 + 110, false},
+      {"a control's own topic", false, 1071, 0x50000 + 1071, true},
+      {"a label has none", false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui->ClearRecords();
+    EXPECT_EQ(AskDialogHelp(110, c.fromF1, c.control), c.asked);
+    if (c.asked == 0) {
+      EXPECT_TRUE(ui->helpCalls.empty());
+    } else {
+      EXPECT_EQ(ui->helpCalls, (std::vector<std::pair<int, bool>>{{c.asked, c.popup}}));
+    }
+    EXPECT_FALSE(app.m_popupHelp);  // the help took the flag
+  }
 }
 
 }  // namespace
