@@ -6,6 +6,7 @@
 #include "app/Period.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
+#include "core/Format.h"
 #include "core/Messages.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
@@ -25,45 +26,13 @@ std::string FieldText(const CDbTable& t, int field) {
   return std::string(plat::TrimRight(t.GetFieldString(field)));
 }
 
-// One quoted piece: between the first of ', ", & that it does not hold.
-bool Quote(std::string_view text, std::string& out) {
-  for (char q : {'\'', '"', '&'})
-    if (text.find(q) == std::string_view::npos) {
-      out += q;
-      out += text;
-      out += q;
-      return true;
-    }
-  return false;
-}
-
-// A text holding all three quotes: a sum of pieces, each cut where the next
-// character would make it hold all three.
-std::string QuotedSum(std::string_view text) {
-  std::string out, piece;
-  auto flush = [&] {
-    if (!out.empty()) out += '+';
-    Quote(piece, out);
-    piece.clear();
-  };
-  for (char c : text) {
-    std::string next = piece + c;
-    std::string probe;
-    if (!Quote(next, probe)) flush();
-    piece += c;
-  }
-  flush();
-  return out;
-}
-
 // The literal the compiler reads back as the same value; false for a value
 // without one.
 bool Literal(const CValue& value, std::string& out) {
   const CValue& v = value.Deref();
   out.clear();
   if (v.IsText()) {
-    const std::string_view text = v.TextView();
-    if (!Quote(text, out)) out = QuotedSum(text);
+    out = TextLiteral(v.TextView());
     return true;
   }
   switch (v.Type()) {

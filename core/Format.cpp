@@ -57,3 +57,39 @@ std::string QuarterName(int quarter) {
   if (quarter < 1 || quarter > 4) return {};
   return plat::LoadString(512 + quarter);
 }
+
+namespace {
+
+// One quoted piece: between the first of ', ", & that it does not hold.
+bool QuotePiece(std::string_view text, std::string& out) {
+  for (char q : {'\'', '"', '&'})
+    if (text.find(q) == std::string_view::npos) {
+      out += q;
+      out += text;
+      out += q;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+std::string TextLiteral(std::string_view text) {
+  std::string out;
+  if (QuotePiece(text, out)) return out;
+  // Each piece is cut where the next character would make it hold all three.
+  std::string piece;
+  auto flush = [&] {
+    if (!out.empty()) out += '+';
+    QuotePiece(piece, out);
+    piece.clear();
+  };
+  for (char c : text) {
+    std::string next = piece + c;
+    std::string probe;
+    if (!QuotePiece(next, probe)) flush();
+    piece += c;
+  }
+  flush();
+  return out;
+}

@@ -45,3 +45,9 @@ std::uint32_t ReadDword(const void* address);
 std::string MonthName(int month, bool padded = false);
 // String 512 + quarter for quarters 1..4; "" otherwise.
 std::string QuarterName(int quarter);
+
+// A literal of the language that reads back to text: between apostrophes,
+// or double quotes when the text holds an apostrophe, or ampersands when it
+// holds both; a text holding all three is a sum of such pieces. A text
+// pasted this way into an expression is compared as text and never runs.
+std::string TextLiteral(std::string_view text);
