@@ -272,6 +272,9 @@ class CTblWnd : public CWndBase {
   std::int16_t m_fixedColumns = 0;
   std::int16_t m_visibleColumns = 0;
   std::int16_t m_iterIndex = -1;
+  // Rows that an operation on one row changed and that stay visible (the
+  // journal's move of an operation), for the view behaviour to read.
+  int m_changedRows = 0;
   std::uint8_t m_addWndNumber = 0;
   bool m_recordCheckRunning = false;
   // Set by a view behaviour during a store to skip what follows the store.
