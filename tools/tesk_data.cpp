@@ -28,8 +28,9 @@
 // Besides the sources, `write` makes the empty folders WORK and TMP and the
 // update register WORK\BSUPDN with one row, up to date at its base's
 // version, for every delivered data file of a base that takes part in the
-// update (BS_APP below 3). The new set is written beside OUT_FOLDER and
-// replaces it only when every file was written.
+// update (BS_APP below 3), with the year folder at WORK\2004. The new set
+// is written beside OUT_FOLDER and replaces it only when every file was
+// written.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -409,6 +410,8 @@ void WriteSet(const std::vector<Source>& sources, const fs::path& folder) {
   g_pEvaluator->SetVarText("Tmpl_Dir", "C:\\TEMPL\\");
   g_pEvaluator->SetVarText("Net_Dir", "C:\\WORK\\");
   g_pEvaluator->SetVarText("Work_Dir", "C:\\WORK\\");
+  // The one year folder the set delivers is the example organisation's 2004.
+  g_pEvaluator->SetVarText("Y_DIR", "C:\\WORK\\2004\\");
   fs::create_directories(folder / "WORK");
   fs::create_directories(folder / "TMP");
   fs::create_directories(folder / "TEMPL");

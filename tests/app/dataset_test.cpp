@@ -121,6 +121,7 @@ class BuiltSet : public ::testing::Test {
     e.SetVarText("Tmpl_Dir", "C:\\TEMPL\\");
     e.SetVarText("Net_Dir", "C:\\WORK\\");
     e.SetVarText("Work_Dir", "C:\\WORK\\");
+    e.SetVarText("Y_DIR", "C:\\WORK\\2004\\");
     ASSERT_NE(bases_.Open("C:\\BASES", "BASES", true, true, 1), 0);
   }
 
