@@ -56,6 +56,9 @@ class CPeriod {
   // The working date days beyond the period (after its end for days > 0,
   // before its start otherwise), and the month around it as the period.
   void ShiftMonths(int days, bool keep);
+  // Evaluates the period variables again (a failed or marked text keeps its
+  // variable): after the period changed, or was put back.
+  void EvaluatePeriodVariables();
 
   CValue m_today;
   CValue m_date;
@@ -79,9 +82,6 @@ class CPeriod {
   bool m_periodMode = false;
   bool m_initialising = true;
   bool m_activationPending = true;
-
- private:
-  void EvaluatePeriodVariables();
 };
 
 // The working period of the run (the last one constructed).

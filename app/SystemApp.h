@@ -129,6 +129,11 @@ class CSystemApp : public CMenuLists {
   virtual void ReindexOpenBases();
   virtual bool GetHelpContext(CWndBase* window, int* context);
   virtual bool OnWindowCommand(CWndBase* window, int command);
+  // The application's own commands, the last stop of a command's route:
+  // whether it handles id (its menu item and button are then enabled), and
+  // running it (true when it did).
+  virtual bool HandlesAppCommand(int id);
+  virtual bool OnAppCommand(int id);
 
   // ---- idle work and message handling (SystemAppIdle.cpp) --------------------
   // What an idle pass tells the driver besides "more passes": to wait for

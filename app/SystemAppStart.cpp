@@ -245,3 +245,7 @@ bool CSystemApp::GetHelpContext(CWndBase* window, int* context) {
 }
 
 bool CSystemApp::OnWindowCommand(CWndBase*, int) { return false; }
+
+bool CSystemApp::HandlesAppCommand(int) { return false; }
+
+bool CSystemApp::OnAppCommand(int) { return false; }

@@ -25,10 +25,18 @@ class HeadlessWndDialogs : public IWndDialogs {
   std::deque<std::function<bool(ICalculatorRules&)>> calculatorAnswers;
   int calculatorRuns = 0;
 
+  std::vector<AboutRequest> aboutRequests;
+  // A period answer plays its steps on the client and gives true for OK;
+  // the run then ends with the client's Ok or Cancel. No answer cancels.
+  std::deque<std::function<bool(IPeriodDialogClient&)>> periodAnswers;
+  int periodRuns = 0;
+
   bool ColumnDialog(ColumnDialogRequest& request) override;
   bool WndParamDialog(WndParamRequest& request) override;
   bool ColorDialog(ColorDialogRequest& request) override;
   bool CalculatorDialog(ICalculatorRules& calculator) override;
+  void AboutDialog(const AboutRequest& request) override;
+  bool PeriodDialog(IPeriodDialogClient& client) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

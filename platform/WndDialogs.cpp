@@ -21,6 +21,15 @@ bool Answer(std::deque<std::function<bool(Request&)>>& answers, std::vector<Requ
   return true;
 }
 
+// Plays the next answer on a dialog's rules; true when it ended with OK.
+template <class Rules>
+bool Play(std::deque<std::function<bool(Rules&)>>& answers, Rules& rules) {
+  if (answers.empty()) return false;
+  const auto answer = std::move(answers.front());
+  answers.pop_front();
+  return answer && answer(rules);
+}
+
 HeadlessWndDialogs& DefaultDialogs() {
   static HeadlessWndDialogs dialogs;
   return dialogs;
@@ -50,14 +59,28 @@ bool HeadlessWndDialogs::ColorDialog(ColorDialogRequest& request) {
 
 bool HeadlessWndDialogs::CalculatorDialog(ICalculatorRules& calculator) {
   ++calculatorRuns;
-  bool substituted = false;
-  if (!calculatorAnswers.empty()) {
-    const auto answer = std::move(calculatorAnswers.front());
-    calculatorAnswers.pop_front();
-    substituted = answer && answer(calculator);
-  }
+  const bool substituted = Play(calculatorAnswers, calculator);
   calculator.Close(calculator.SavedRect());
   return substituted;
+}
+
+void IWndDialogs::AboutDialog(const AboutRequest&) {}
+
+bool IWndDialogs::PeriodDialog(IPeriodDialogClient& client) {
+  client.Cancel();
+  return false;
+}
+
+void HeadlessWndDialogs::AboutDialog(const AboutRequest& request) {
+  aboutRequests.push_back(request);
+}
+
+bool HeadlessWndDialogs::PeriodDialog(IPeriodDialogClient& client) {
+  ++periodRuns;
+  const bool ok = Play(periodAnswers, client);
+  if (ok) client.Ok();
+  else client.Cancel();
+  return ok;
 }
 
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}

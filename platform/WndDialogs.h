@@ -76,6 +76,42 @@ struct ICalculatorRules {
   virtual void Close(const Rect& rect) = 0;
 };
 
+// The About box ("О программе"): its caption, the icon's resource number
+// and its two texts (the second of three lines).
+struct AboutRequest {
+  std::string caption;
+  int icon = 0;
+  std::string title;
+  std::string text;
+};
+
+// The working-period dialog ("Установка Периода") as its rules drive it: the
+// rules apply each change at once and keep the copy for Cancel; the dialog
+// shows the values after every call and forwards the user's input.
+struct IPeriodDialogClient {
+  static constexpr int kYearEditor = 2001;
+  static constexpr int kQuarterList = 2002;
+  static constexpr int kMonthList = 2003;
+
+  virtual ~IPeriodDialogClient() = default;
+  virtual const std::vector<std::string>& QuarterItems() const = 0;
+  virtual const std::vector<std::string>& MonthItems() const = 0;
+  virtual int Year() const = 0;
+  virtual int QuarterIndex() const = 0;
+  virtual int MonthIndex() const = 0;
+  // The year editor's text changed (digits only; "" while empty).
+  virtual void YearTyped(const std::string& text) = 0;
+  // The user chose item index in the quarter or the month list.
+  virtual void ComboChanged(int control, int index) = 0;
+  // The year editor accepted its modified text (32996); focus is the
+  // control that has the focus, 0 for none of the three.
+  virtual void YearAccepted(int focus) = 0;
+  virtual void Ok() = 0;
+  virtual void Cancel() = 0;
+  // F1 on a control.
+  virtual void Help(int control) = 0;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
@@ -84,6 +120,11 @@ struct IWndDialogs {
   virtual bool ColorDialog(ColorDialogRequest& request) = 0;
   // Runs the calculator modally; true when the user substituted.
   virtual bool CalculatorDialog(ICalculatorRules& calculator) = 0;
+  // Shows the About box modally.
+  virtual void AboutDialog(const AboutRequest& request);
+  // Runs the period dialog modally; true when it ended with OK. It ends
+  // through the client's Ok or Cancel. Without a display it cancels.
+  virtual bool PeriodDialog(IPeriodDialogClient& client);
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

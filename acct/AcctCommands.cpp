@@ -1,0 +1,73 @@
+// The command table of the accounting application and the hook that runs it.
+#include <algorithm>
+#include <vector>
+
+#include "acct/AcctApp.h"
+#include "acct/AcctTables.h"
+#include "acct/PeriodDlgRules.h"
+#include "app/Period.h"
+#include "core/Messages.h"
+#include "platform/WndDialogs.h"
+#include "wnd/WndBase.h"
+
+namespace {
+
+// "Перенести остатки на следующий год?"
+constexpr int kAskCarryBalances = 825;
+// "Получить остатки неоплаченных  счетов с прошлого года?"
+constexpr int kAskUnpaidInvoices = 833;
+
+// 33100: the working-period dialog. After OK the window it was called from
+// is reopened at once, except window 1.
+bool SetWorkPeriod(CWndBase* window, int) {
+  if (!g_pPeriod) return false;
+  CPeriodDlgRules rules(*g_pPeriod);
+  if (!plat::WndDialogs().PeriodDialog(rules)) return false;
+  if (window && window->m_number > 1) window->Reopen();
+  return true;
+}
+
+// Command number -> action, one row a number. A row without an action is
+// claimed and does nothing until its action comes.
+const std::vector<CAcctCommandRow> kCommands = {
+    {33100, SetWorkPeriod, false, 0},
+    {33110, nullptr, false, 0},  // the journal's account filter set
+    {33111, nullptr, false, 0},  // the journal's account filter off
+    {33122, nullptr, true, 0},   // the month of the turnover sheet closed
+    {33123, nullptr, true, 0},
+    {33127, nullptr, true, 0},   // a report form calculated
+    {33135, nullptr, true, kAskCarryBalances},
+    {33136, nullptr, false, 0},
+    {33137, nullptr, false, 0},
+    {33138, nullptr, false, 0},  // waybills picked from window 54
+    {33141, nullptr, false, 0},  // the bases filled from the DOS version
+    {33144, nullptr, false, 0},  // accounts replaced in the journal
+    {33145, nullptr, false, 0},  // the replacement undone
+    {33149, nullptr, false, 0},  // exchange files written
+    {33150, nullptr, false, 0},
+    {33151, nullptr, false, 0},
+    {33176, nullptr, true, kAskUnpaidInvoices},
+    {33177, nullptr, false, 0},  // the goods stock tree rebuilt
+    {33178, nullptr, false, 0},
+    {33179, nullptr, true, 0},   // the goods stock carried to the next month
+};
+
+}  // namespace
+
+std::span<const CAcctCommandRow> AcctCommandTable() { return kCommands; }
+
+bool CAcctApp::OnWindowCommand(CWndBase* window, int command) {
+  const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                               [command](const CAcctCommandRow& r) { return r.command == command; });
+  if (it == kCommands.end()) return false;
+  if (!window) return true;
+  if (!it->busy) {
+    if (it->action) it->action(window, command);
+    return true;
+  }
+  const std::unique_ptr<CBusyScope> busy = window->BeginBusy(true);
+  bool ok = it->question == 0 || AskYesNo(nullptr, it->question, false);
+  ok = ok && it->action && it->action(window, command);
+  if (ok) MarkForReopening(window);
+  return true;
+}

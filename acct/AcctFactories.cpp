@@ -1,0 +1,75 @@
+// The base and window tables of the accounting application and the two
+// factory hooks that run them.
+#include <algorithm>
+#include <vector>
+
+#include "acct/AcctApp.h"
+#include "acct/AcctTables.h"
+#include "app/Period.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "db/TreeSource.h"
+#include "wnd/FieldFmtHandler.h"
+#include "wnd/ViewHandler.h"
+#include "wnd/WndBase.h"
+
+namespace {
+
+// Base number -> handler and tree source, one row a base.
+const std::vector<CAcctBaseRow> kBases = {
+    {32, MakeHandler<CFieldFmtHandler>, nullptr},  // field formats of the document cards
+};
+
+// Window number -> view behaviour, one row a window.
+const std::vector<CAcctWindowRow> kWindows = {
+};
+
+// The bases whose attach changes the links of the monthly balances.
+bool LinksMonthlyBalances(int base) { return base == 25 || base == 26 || base == 35 || base == 36; }
+
+template <class Row, class Number>
+const Row* FindRow(const std::vector<Row>& rows, int n, Number number) {
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return number(r) == n; });
+  return it == rows.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::span<const CAcctBaseRow> AcctBaseTable() { return kBases; }
+std::span<const CAcctWindowRow> AcctWindowTable() { return kWindows; }
+
+void LinkMonthlyBalances() {
+  // The monthly balances (35) and the turnovers between accounts (36) add
+  // here: the plans' tree sources (25, 26) get the handler of 35 as their
+  // source of balances, and the handler of 35 gets that of 36.
+}
+
+bool CAcctApp::CreateTableHandler(CDbTable* table) {
+  // The first base attached makes the working period active: from then on
+  // the window actions step it.
+  if (g_pPeriod && g_pPeriod->m_activationPending) {
+    g_pPeriod->m_active = true;
+    g_pPeriod->m_activationPending = false;
+  }
+  if (!table) return false;
+  const int base = table->GetTableNumber();
+  const CAcctBaseRow* row = FindRow(kBases, base, [](const CAcctBaseRow& r) { return r.base; });
+  if (!row) return table->m_pHandler != nullptr;
+  delete table->m_pHandler;
+  table->m_pHandler = row->handler ? row->handler(table) : nullptr;
+  delete table->m_pTreeSource;
+  table->m_pTreeSource = row->tree ? row->tree(table) : nullptr;
+  if (LinksMonthlyBalances(base)) LinkMonthlyBalances();
+  return table->m_pHandler != nullptr;
+}
+
+bool CAcctApp::CreateViewHandler(CWndBase* window, bool* attempted) {
+  const CAcctWindowRow* row =
+      window ? FindRow(kWindows, window->m_number, [](const CAcctWindowRow& r) { return r.window; })
+             : nullptr;
+  if (!row) return CSystemApp::CreateViewHandler(window, attempted);
+  // Without memory the window is still handled, with no behaviour.
+  window->m_pViewHandler.reset(row->view ? row->view() : nullptr);
+  if (attempted) *attempted = true;
+  return true;
+}

@@ -1,0 +1,75 @@
+#include "acct/DocLinks.h"
+
+#include <string>
+
+#include "acct/DocKeys.h"
+#include "core/Messages.h"
+#include "core/Value.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "db/TableUseScope.h"
+#include "db/TblHandler.h"
+
+namespace {
+
+// "Для корректировки отключите привязку документа к Журналу Проводок!"
+constexpr int kMsgLinkedToJournal = 829;
+constexpr int kDocRegister = 57;
+constexpr int kDocRegisterOrder = 3;
+
+bool LinkedToJournal(CDbTable* base) {
+  const int field = base->FieldIndex("ISCONT");
+  return field >= 0 && base->GetFieldValue(field).GetLogical();
+}
+
+// The operation of a linked document moves with the postings journal's
+// handler (base 30), which gives the new key. Until the journal's handler is
+// there nothing moves.
+bool MoveLinkedOperation(const CValue&, CValue*) { return false; }
+
+// Deletes the register's current entry. The register's handler asks no
+// questions of its own while its internal-deletion flag is set; until that
+// handler is there, the entry goes through the base's own delete check.
+bool DeleteRegisterEntry(CDbTable* reg) { return reg->Delete(); }
+
+}  // namespace
+
+bool RekeyDocumentCode(CDbTable* base, const CValue& date) {
+  if (!base) return false;
+  const int field = base->FieldIndex("B_CODE");
+  if (field < 0) return false;
+  CValue key = base->GetFieldValue(field);
+  if (LinkedToJournal(base)) {
+    if (!MoveLinkedOperation(date, &key)) return false;
+    return base->PutField(field, &key);
+  }
+  const std::string old(key.Deref().TextView());
+  const CValue number(old.size() > 5 ? std::string_view(old).substr(5, 4) : std::string_view());
+  CValue newKey;
+  if (!MakeCodeKey(&newKey, date, &number)) return false;
+  return base->PutField(field, &newKey);
+}
+
+bool CheckIsCont(CDbTable* base, bool show) {
+  if (!base || !LinkedToJournal(base)) return false;
+  if (show) ShowMessage(nullptr, kMsgLinkedToJournal);
+  return true;
+}
+
+bool ClearDocumentLink(CDbTable* base, int flagField) {
+  if (!base) return false;
+  if (!base->GetFieldValue(flagField).GetLogical()) return true;
+  if (!base->m_pHandler) return false;
+  CValue mode(3);
+  CValue key;
+  if (!base->m_pHandler->GetLinkKey(&mode, &key, nullptr)) return false;
+  const std::string linkKey(key.Deref().TextView());
+  if (linkKey.empty()) return false;
+  CTableUseScope scope(kDocRegister, kDocRegisterOrder);
+  if (!scope.Open()) return false;
+  CDbTable* reg = GetTable(kDocRegister);
+  if (!reg || !reg->Seek(linkKey)) return true;
+  if (!DeleteRegisterEntry(reg)) return false;
+  const CValue cleared(false);
+  return base->PutField(flagField, &cleared);
+}
