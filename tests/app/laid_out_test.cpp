@@ -67,7 +67,7 @@ TEST_F(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) 
     ASSERT_TRUE(app.CreateMainMenu());
     std::vector<std::string> bar;
     for (const plat::MenuItem& item : app.m_mainMenu.Items()) bar.push_back(plat::AnsiToUtf8(item.text));
-    EXPECT_EQ(bar, (std::vector<std::string>{"Файл", "Окно", "Строки", "Сервис"}));
+    EXPECT_EQ(bar, (std::vector<std::string>{"Файл", "Окно", "Строки", "Сервис", "Учёт", "Справка"}));
     EXPECT_EQ(app.WindowMenuSlot(), 1);
     ASSERT_NE(app.FindPopup(5), nullptr);
     EXPECT_EQ(app.FindPopup(4)->m_itemIds.back(), -1);

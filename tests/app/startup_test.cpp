@@ -118,7 +118,7 @@ TEST_F(StartTest, TheChainRunsInOrderForEachStartMode) {
     EXPECT_EQ(app_.trace, c.trace) << c.mode;
     EXPECT_EQ(app_.Worked(), 1);
     EXPECT_TRUE(host_->mainCreated);
-    EXPECT_EQ(host_->mainBar.Count(), 4u);
+    EXPECT_EQ(host_->mainBar.Count(), 6u);
     EXPECT_FALSE(SysVarLogical(SysVar::IsStart));
     ASSERT_TRUE(app_.SaveAllModified());
     app_.ExitInstance();

@@ -345,7 +345,8 @@ TEST(GuiShell, StartsInstallsTheServicesAndExitsCleanly) {
     QStringList bar;
     for (QAction* a : frame.menuBar()->actions()) bar << a->text();
     EXPECT_EQ(bar, (QStringList{QStringLiteral("Файл"), QStringLiteral("Окно"),
-                                QStringLiteral("Строки"), QStringLiteral("Сервис")}));
+                                QStringLiteral("Строки"), QStringLiteral("Сервис"),
+                                QStringLiteral("Учёт"), QStringLiteral("Справка")}));
     EXPECT_TRUE(frame.grab().toImage().save(QStringLiteral(TESK_BUILD_DIR "/tesk_start.png")));
     frame.close();
   };
