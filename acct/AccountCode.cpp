@@ -1,0 +1,174 @@
+#include "acct/AccountCode.h"
+
+#include <algorithm>
+#include <array>
+
+#include "acct/AcctPlanHandler.h"
+#include "acct/AnalPlanHandler.h"
+#include "core/Messages.h"
+#include "core/SysVars.h"
+#include "core/Value.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "db/TableUseScope.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "wnd/WndBase.h"
+
+namespace {
+
+using Chart = CAcctPlanHandler;
+using Plan = CAnalPlanHandler;
+
+constexpr int kChartWindow = 25;
+constexpr int kPlanWindow = 26;
+// The fixed-asset movements choose within groups but ask no quantity.
+constexpr int kNoQuantityWindow = 78;
+constexpr std::array<int, 7> kGroupChoosers = {30, 35, 38, 41, 52, 76, 78};
+// The least length of an analytic section that is kept as it stands.
+constexpr std::size_t kSectionLength = 4;
+
+template <class H>
+H* HandlerOf(int base) {
+  CDbTable* t = GetTable(base);
+  return t ? dynamic_cast<H*>(t->m_pHandler) : nullptr;
+}
+
+// The chart and the plan in order 1 for one call. Bases that are open
+// already, without a filter of their own, are used as they stand and get
+// their order and record back; otherwise a usage scope takes them.
+class CPlanBases {
+ public:
+  ~CPlanBases() {
+    for (Saved& s : saved_) {
+      if (!s.table) continue;
+      s.table->SetOrder(s.order);
+      s.table->GoTo(s.record, true);
+    }
+  }
+
+  bool Open() {
+    chart_ = GetTable(Chart::kBase);
+    plan_ = GetTable(Plan::kBase);
+    if (!chart_ || !plan_) return false;
+    if (Usable(*chart_) && Usable(*plan_)) {
+      Take(0, *chart_);
+      Take(1, *plan_);
+      return true;
+    }
+    scope_.Add(Chart::kBase, 1);
+    scope_.Add(Plan::kBase, 1);
+    return scope_.Open();
+  }
+
+  CDbTable& chart() { return *chart_; }
+  CDbTable& plan() { return *plan_; }
+
+ private:
+  struct Saved {
+    CDbTable* table = nullptr;
+    long record = 0;
+    int order = 0;
+  };
+  static bool Usable(const CDbTable& t) { return t.IsOpen() && !t.m_filterOn; }
+  void Take(int i, CDbTable& t) {
+    saved_[i] = {&t, t.GetRecNo(), t.SetOrder(1)};
+  }
+
+  CDbTable* chart_ = nullptr;
+  CDbTable* plan_ = nullptr;
+  CTableUseScope scope_;
+  std::array<Saved, 2> saved_{};
+};
+
+// The exact seek of key padded to width; a longer key is in no record.
+bool SeekWhole(CDbTable& t, std::string_view key, int width) {
+  if (static_cast<int>(key.size()) > width) return false;
+  return t.Seek(plat::PadRight(key, width), false, tbl::kSeekExact);
+}
+
+std::string Raw(CDbTable& t, int field) { return t.GetFieldRaw(field); }
+
+}  // namespace
+
+bool CAccountCode::ChoosesWithinGroups(int window) {
+  return std::find(kGroupChoosers.begin(), kGroupChoosers.end(), window) != kGroupChoosers.end();
+}
+
+CAccountCode::CAccountCode(const char* text) : CAccountCode(std::string_view(text ? text : "")) {}
+
+CAccountCode::CAccountCode(std::string_view text)
+    : m_text(text), m_pPlan(HandlerOf<Chart>(Chart::kBase)), m_pAnalPlan(HandlerOf<Plan>(Plan::kBase)) {
+  Normalise();
+}
+
+CAccountCode::~CAccountCode() = default;
+
+void CAccountCode::Normalise() {
+  m_key.clear();
+  m_wildcard = false;
+  const std::string_view text = plat::Trim(m_text);
+  if (text.empty()) return;
+  std::size_t sep = text.find('.');
+  if (sep == std::string_view::npos) sep = text.find(',');
+  std::string_view account = text;
+  std::string sub;
+  bool hasSub = false;
+  if (sep != std::string_view::npos && sep != 0) {
+    account = text.substr(0, sep);
+    if (sep + 1 < text.size()) {
+      sub = std::string(text.substr(sep + 1));
+      hasSub = true;
+      const std::size_t star = sub.find('*', 1);
+      if (star != std::string::npos) {
+        m_wildcard = true;
+        sub.resize(1);
+      }
+    }
+  }
+  std::string key = Chart::Widen(account, Chart::kOwnWidth, '0', true);
+  if (hasSub) key += "." + sub;
+  m_key = Chart::Widen(key, Chart::kKeyWidth);
+}
+
+bool CAccountCode::CheckSide(const CValue& account, const CValue& analytic) {
+  m_sectionNotFound = m_analyticInvalid = m_notChecked = m_group = false;
+  m_record = 0;
+  m_code = analytic.Deref().PlainText();
+  m_text = account.Deref().PlainText();
+  m_key = m_text;
+  CPlanBases bases;
+  if (!bases.Open()) {
+    m_notChecked = true;
+    return false;
+  }
+  if (!m_pPlan || !m_pAnalPlan) {
+    m_pPlan = HandlerOf<Chart>(Chart::kBase);
+    m_pAnalPlan = HandlerOf<Plan>(Plan::kBase);
+    if (!m_pPlan || !m_pAnalPlan) {
+      m_notChecked = true;
+      return false;
+    }
+  }
+  CDbTable& chart = bases.chart();
+  if (!SeekWhole(chart, plat::TrimRight(m_key), Chart::kKeyWidth)) return false;
+  m_record = chart.GetRecNo();
+  m_key = Raw(chart, m_pPlan->FieldNumber(Chart::N_COUNT));
+  m_section = std::string(plat::TrimRight(Raw(chart, m_pPlan->FieldNumber(Chart::C_ACH))));
+  m_group = chart.GetLogical(m_pPlan->FieldNumber(Chart::ROOT));
+  if (m_group) return false;
+  if (m_section.empty()) return true;
+  CDbTable& plan = bases.plan();
+  const int root = m_pAnalPlan->FieldNumber(Plan::ROOT);
+  if (!SeekWhole(plan, m_section, Plan::kKeyWidth) || !plan.GetLogical(root)) {
+    m_sectionNotFound = true;
+    return false;
+  }
+  const std::string_view code = plat::TrimRight(m_code);
+  if (!code.empty() && code.starts_with(m_section) && SeekWhole(plan, code, Plan::kKeyWidth) &&
+      !plan.GetLogical(root))
+    return true;
+  m_analyticInvalid = true;
+  return false;
+}
+

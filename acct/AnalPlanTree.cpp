@@ -1,0 +1,52 @@
+#include "acct/AnalPlanTree.h"
+
+#include "acct/AcctPlanTree.h"
+#include "acct/AnalPlanHandler.h"
+#include "core/Value.h"
+#include "db/DbTable.h"
+#include "platform/Text.h"
+
+namespace {
+
+using Plan = CAnalPlanHandler;
+
+}  // namespace
+
+CAnalPlanTree::~CAnalPlanTree() = default;
+
+bool CAnalPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) { return true; }
+
+bool CAnalPlanTree::AfterChildren(bool*, CValue*, CValue*, CValue*) {
+  if (m_deleting) return DeleteNodeRecord(true);
+  return true;
+}
+
+bool CAnalPlanTree::VisitAncestor(CValue* a1, CValue*, CValue*) {
+  if (m_mode != kModeClimb) return true;
+  if (a1 && m_pTable && m_pPlan) m_pTable->GetField(m_pPlan->FieldNumber(Plan::A_QUANT), a1);
+  return false;
+}
+
+bool CAnalPlanTree::CheckCondition() {
+  if (!m_pTable || !m_pPlan) return false;
+  CDbTable& t = *m_pTable;
+  const std::string parent = GetParentKey();
+  if (!parent.empty() && parent[0] == '*') {
+    CValue group(true);
+    t.PutField(m_pPlan->FieldNumber(Plan::ROOT), &group);
+  } else {
+    CValue quantity;
+    bool found;
+    {
+      CWalkModeScope climb(*this, kModeClimb);
+      found = WalkUp(parent, 1, &quantity);
+    }
+    if (found) t.PutField(m_pPlan->FieldNumber(Plan::A_QUANT), &quantity);
+    if (static_cast<int>(plat::Trim(GetNodeKey()).size()) > kLeafKeyAbove) {
+      CValue leaf(false);
+      t.PutField(m_pPlan->FieldNumber(Plan::ROOT), &leaf);
+    }
+  }
+  t.SetFieldDouble(m_pPlan->FieldNumber(Plan::TYPE_C), 3);
+  return true;
+}
