@@ -69,6 +69,7 @@ class PlanTest : public ::testing::Test {
     bases_->Add(CAcctPlanHandler::kBase, 1);
     bases_->Add(CAnalPlanHandler::kBase, 1);
     ASSERT_TRUE(bases_->Open(false));
+    for (const auto& m : ui_->messages) ADD_FAILURE() << plat::AnsiToUtf8(m.text);
     ui_->ClearRecords();
   }
   void TearDown() override {
