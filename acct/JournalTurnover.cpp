@@ -46,15 +46,18 @@ bool CJournalHandler::GetTurnover(std::string_view debitKey, std::string_view cr
     while (!t.IsEof()) {
       t.ReadFieldRaw(keyField, &key, false);
       if (!key.starts_with(monthKey)) break;
-      const double amount = t.GetFieldDouble(amountField);
-      if (t.GetLogical(included) && CNumCmp(amount).IsNotEqual(0)) {
+      if (t.GetLogical(included)) {
         t.ReadFieldRaw(debitField, &d, false);
         t.ReadFieldRaw(creditField, &c, false);
         const bool dOk = SideMatches(d, debitKey, debitWild);
         const bool cOk = SideMatches(c, creditKey, creditWild);
-        if (pair ? dOk && cOk : same || (dOk && cOk)) {
-          if (dOk) debit += amount;
-          if (cOk) credit += amount;
+        // The amount is read only for a posting that counts.
+        if (pair ? dOk && cOk : (same && (dOk || cOk)) || (dOk && cOk)) {
+          const double amount = t.GetFieldDouble(amountField);
+          if (CNumCmp(amount).IsNotEqual(0)) {
+            if (dOk) debit += amount;
+            if (cOk) credit += amount;
+          }
         }
       }
       if (!t.SkipWithBreak(&counter, false)) {

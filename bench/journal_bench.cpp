@@ -1,0 +1,188 @@
+// The postings journal over a year of 100,000 postings on accounts of the
+// default chart: 10,000 appends through the journal's handler, alternately
+// a new operation and a posting joined to it (exclusive journal, arg 1, and
+// shared, arg 0); the turnover of one top-level account over twelve months;
+// the account filter of one account and a scan of the whole journal
+// through the base's filter.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "acct/JournalHandler.h"
+#include "app/DocNumHandler.h"
+#include "app/Period.h"
+#include "core/Evaluator.h"
+#include "core/SysVars.h"
+#include "db/DbCommon.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "db/TableUseScope.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessUi.h"
+#include "platform/Path.h"
+
+namespace {
+
+constexpr int kPostings = 100000;
+constexpr int kAppends = 10000;
+
+// Debit and credit accounts of the default chart, as trading firms post them.
+constexpr const char* kPairs[][2] = {{"51", "62.1"}, {"60.1", "51"}, {"41.1", "60.1"}, {"19.3", "60.1"},
+                                     {"44", "70"},   {"70", "68.1"}, {"90.2", "41.1"}, {"62.1", "90.1"},
+                                     {"50.1", "51"}, {"68.2", "19.3"}};
+
+CValue JournalStructure() {
+  return dbi::MakeStructure(
+      {{"U_CODE", "C", 2, 0},   {"B_CODE", "C", 9, 0},    {"N_OBJ", "N", 3, 0},    {"ROOT", "L", 1, 0},
+       {"SUM_VALUE", "N", 15, 2}, {"D_COUNT", "C", 5, 0}, {"C_COUNT", "C", 5, 0},  {"CONTENTS", "C", 60, 0},
+       {"LD_CODE", "C", 16, 0}, {"LC_CODE", "C", 16, 0},  {"D_QUANT", "N", 11, 3}, {"C_QUANT", "N", 11, 3},
+       {"D_ISDOC", "L", 1, 0},  {"C_ISDOC", "L", 1, 0},   {"B_INC", "L", 1, 0},    {"OD_COUNT", "C", 5, 0},
+       {"OC_COUNT", "C", 5, 0}, {"ERR", "N", 3, 0},       {"P_DOC", "C", 20, 0},   {"D_DCODE", "C", 6, 0},
+       {"C_DCODE", "C", 6, 0},  {"TYPE", "C", 20, 0},     {"ISPREP", "L", 1, 0},   {"NPP", "C", 2, 0}});
+}
+
+void Describe(int number, const char* alias, const char* file, int indexes) {
+  CDbTable& t = *GetTable(number);
+  t.m_alias = alias;
+  t.m_title = alias;
+  t.m_ownIndexCount = indexes;
+  EvalCompileBlock(std::string("|n| 'C:\\") + file + "'", t.m_pathCode);
+}
+
+void MakeJournal(const std::string& base) {
+  const CValue s = JournalStructure();
+  CreateTable(base, &s, false);
+  CDbTable t;
+  t.Open(base, "FILL", false, false, 0);
+  char key[16];
+  for (int i = 0; i < kPostings; ++i) {
+    const int op = i / 2, month = op * 12 / (kPostings / 2) + 1, day = op % 28 + 1;
+    std::snprintf(key, sizeof key, "%d%02d%02d%04d", (month + 2) / 3, month, day, op % 9999 + 1);
+    const auto& pair = kPairs[op % std::size(kPairs)];
+    t.AppendBlank();
+    t.SetFieldText(0, "00");
+    t.SetFieldText(1, key);
+    t.SetFieldText(3, i % 2 ? "F" : "T");
+    t.SetFieldDouble(4, 100.0 + i % 1000);
+    t.SetFieldText(5, pair[0]);
+    t.SetFieldText(6, pair[1]);
+    t.SetFieldText(7, "Проводка");
+    t.SetFieldText(14, "T");
+    if (i % 2) t.SetFieldText(23, "01");
+    t.Commit();
+  }
+  t.CreateIndex((base + ".NTX").c_str(), "B_CODE", false);
+  t.CreateIndex((base + "_.NTX").c_str(), "U_CODE+B_CODE", false);
+  t.Close();
+}
+
+struct Fixture {
+  std::filesystem::path dir;
+  plat::ScopedHeadlessUi ui;
+  plat::ClockSource oldClock;
+  CEvaluator ev;
+  CPeriod* period = nullptr;
+  CTableUseScope* counters = nullptr;
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    plat::SetDriveRoot('C', dir.string());
+    oldClock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+    period = new CPeriod;
+    SetTableCount(51);
+    SetSysVarText(SysVar::User_Code, "00");
+    const CValue numbers = dbi::MakeStructure(
+        {{"D_CODE", "C", 10, 0}, {"D_DATE", "C", 6, 0}, {"D_LAST", "N", 10, 0}, {"D_REST", "L", 1, 0}});
+    CreateTable("C:\\DOCNUM", &numbers, false);
+    {
+      CDbTable t;
+      t.Open("C:\\DOCNUM", "FILL", false, false, 0);
+      t.CreateIndex("C:\\DOCNUM.NTX", "D_CODE+D_DATE", false);
+      t.Close();
+    }
+    Describe(17, "DOCNUM", "DOCNUM", 1);
+    GetTable(17)->m_pHandler = new CDocNumHandler(GetTable(17));
+    Describe(30, "TALM", "TALM", 2);
+    GetTable(30)->m_pHandler = new CJournalHandler(GetTable(30));
+    MakeJournal("C:\\TALM");
+    MakeJournal("C:\\TALMS");
+    counters = new CTableUseScope(17, 1);
+    counters->Open(false);
+  }
+  ~Fixture() {
+    delete counters;
+    for (auto& t : GetTableArray())
+      if (t) t->Close();
+    ResetTables(0);
+    delete period;
+    plat::SetClock(oldClock);
+    plat::ClearDriveRoots();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+CJournalHandler& Journal() { return *dynamic_cast<CJournalHandler*>(GetTable(30)->m_pHandler); }
+
+void BM_AppendThroughHandler(benchmark::State& state) {
+  F();
+  const bool shared = state.range(0) == 0;
+  CDbTable& t = *GetTable(30);
+  t.m_sharedWanted = shared;
+  const std::string file = shared ? "C:\\TALMS" : "C:\\TALM";
+  EvalCompileBlock("|n| '" + file + "'", t.m_pathCode);
+  for (auto _ : state) {
+    CTableUseScope scope(30, 1);
+    scope.Open(false);
+    for (int i = 0; i < kAppends; ++i) {
+      Journal().SetJoin(i % 2 == 1, Journal().LastIssuedKey());
+      t.Append(false, false, nullptr, nullptr);
+      t.SetFieldDouble(4, 10.0);
+      t.SetFieldText(5, "51");
+      t.SetFieldText(6, "62.1");
+      t.Commit();
+    }
+    Journal().SetJoin(false);
+  }
+  EvalCompileBlock("|n| 'C:\\TALM'", t.m_pathCode);
+  t.m_sharedWanted = true;
+}
+BENCHMARK(BM_AppendThroughHandler)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TurnoverOfAYear(benchmark::State& state) {
+  F();
+  CTableUseScope scope(30, 1);
+  scope.Open(false);
+  for (auto _ : state) {
+    double debit = 0, credit = 0;
+    Journal().GetTurnover("51", "51", &debit, &credit, false, false, 1, 12);
+    benchmark::DoNotOptimize(debit + credit);
+  }
+}
+BENCHMARK(BM_TurnoverOfAYear)->Unit(benchmark::kMillisecond);
+
+void BM_FilteredScan(benchmark::State& state) {
+  F();
+  CTableUseScope scope(30, 1);
+  scope.Open(false);
+  CDbTable& t = *GetTable(30);
+  for (auto _ : state) {
+    Journal().SetFilterTexts("60", "60", "", "");
+    Journal().FilterByAccount();
+    t.SetFilter(Journal().FilterExpression());
+    long n = 0;
+    for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) ++n;
+    t.SetFilter("");
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_FilteredScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
