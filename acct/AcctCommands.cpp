@@ -4,6 +4,7 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctTables.h"
+#include "acct/JournalHandler.h"
 #include "acct/PeriodDlgRules.h"
 #include "app/Period.h"
 #include "core/Messages.h"
@@ -27,12 +28,37 @@ bool SetWorkPeriod(CWndBase* window, int) {
   return true;
 }
 
+// The journal handler of the window's base, or null when its base has none.
+CJournalHandler* JournalOf(CWndBase* window) {
+  CDbTable* base = window ? window->m_pTable : nullptr;
+  return base ? dynamic_cast<CJournalHandler*>(base->m_pHandler) : nullptr;
+}
+
+// 33110: the account filter from its four texts; the window shows it when
+// it opens again.
+bool FilterJournal(CWndBase* window, int) {
+  CJournalHandler* journal = JournalOf(window);
+  if (!journal) return false;
+  journal->FilterByAccount();
+  MarkForReopening(window);
+  return true;
+}
+
+// 33111: the account filter off, its texts kept.
+bool UnfilterJournal(CWndBase* window, int) {
+  CJournalHandler* journal = JournalOf(window);
+  if (!journal) return false;
+  journal->SetFilterActive(false);
+  MarkForReopening(window);
+  return true;
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
     {33100, SetWorkPeriod, false, 0},
-    {33110, nullptr, false, 0},  // the journal's account filter set
-    {33111, nullptr, false, 0},  // the journal's account filter off
+    {33110, FilterJournal, false, 0},     // the journal's account filter set
+    {33111, UnfilterJournal, false, 0},   // the journal's account filter off
     {33122, nullptr, true, 0},   // the month of the turnover sheet closed
     {33123, nullptr, true, 0},
     {33127, nullptr, true, 0},   // a report form calculated

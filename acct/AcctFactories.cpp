@@ -5,6 +5,8 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctTables.h"
+#include "acct/JournalHandler.h"
+#include "acct/PrimDocHandler.h"
 #include "app/Period.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
@@ -17,7 +19,10 @@ namespace {
 
 // Base number -> handler and tree source, one row a base.
 const std::vector<CAcctBaseRow> kBases = {
+    {30, MakeHandler<CJournalHandler>, nullptr},   // the postings journal
+    {31, MakeHandler<CPrimDocHandler>, nullptr},   // the kinds of primary documents
     {32, MakeHandler<CFieldFmtHandler>, nullptr},  // field formats of the document cards
+    {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
 };
 
 // Window number -> view behaviour, one row a window.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "acct/DocKeys.h"
+#include "acct/JournalHandler.h"
+#include "acct/PrimDocHandler.h"
 #include "core/Messages.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
@@ -23,9 +25,21 @@ bool LinkedToJournal(CDbTable* base) {
 }
 
 // The operation of a linked document moves with the postings journal's
-// handler (base 30), which gives the new key. Until the journal's handler is
-// there nothing moves.
-bool MoveLinkedOperation(const CValue&, CValue*) { return false; }
+// handler (base 30), which gives the new key; the sheet follows while it is
+// linked to the journal.
+bool MoveLinkedOperation(const CValue& date, CValue* key) {
+  CTableUseScope scope;
+  scope.Add(kJournalBase, 1);
+  scope.Add(CPrimDocHandler::kBase, 1);
+  if (!scope.Open()) return false;
+  auto* journal = dynamic_cast<CJournalHandler*>(GetTable(kJournalBase)->m_pHandler);
+  if (!journal) return false;
+  std::string moved(key->Deref().TextView());
+  if (!journal->MoveOperation(date, &moved, journal->GetSheetLink() != nullptr, nullptr, nullptr))
+    return false;
+  *key = CValue(moved);
+  return true;
+}
 
 // Deletes the register's current entry. The register's handler asks no
 // questions of its own while its internal-deletion flag is set; until that

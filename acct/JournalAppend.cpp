@@ -2,6 +2,7 @@
 // inside the operation, and the documents a copy takes along.
 #include <string>
 
+#include "acct/DocKeys.h"
 #include "acct/JournalDetail.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
@@ -20,7 +21,7 @@ bool CJournalHandler::IssueKey(const CValue& date, int year, std::string* key) {
   CDocNumHandler* counters = Counters();
   const CValue& d = date.Deref();
   if (!counters || d.Type() != VT_DATE || !d.GetDate()) return false;
-  const std::string prefix = journal::PeriodKey(d.GetMonth(), d.GetDay());
+  const std::string prefix = FormatPeriodKey(0, d.GetMonth(), d.GetDay());
   const CValue yearValue(year);
   CValue result;
   // Numbering runs across the year, so a number in use on another day is
@@ -56,10 +57,10 @@ bool CJournalHandler::OnAppend(bool fromCurrent, CValue*, CValue* values) {
   CValue date = m_defaultDate;
 
   if (IsSecondJournal()) {
-    if (date.Deref().Type() != VT_DATE || !date.Deref().GetDate()) date = journal::DefaultDate();
-    std::string key;
-    journal::CodeKey(date, "", &key);
-    PutText(B_CODE, key);
+    if (!journal::IsDate(date)) SetPeriodBound(&date);
+    CValue key;
+    MakeCodeKey(&key, date, nullptr);
+    PutText(B_CODE, key.Deref().TextView());
     PutLogical(ROOT, true);
     PutLogical(B_INC, true);
     return t.Commit(false);
@@ -78,8 +79,8 @@ bool CJournalHandler::OnAppend(bool fromCurrent, CValue*, CValue* values) {
       // A copied posting joins its source's operation; values join the
       // operation just issued.
       key = hasValues ? m_lastKey : Raw(B_CODE);
-    } else if (date.Deref().Type() != VT_DATE || !date.Deref().GetDate()) {
-      journal::KeyDate(Raw(B_CODE), 0, &date);
+    } else if (!journal::IsDate(date)) {
+      MakeDateFromDayMonth(&date, Raw(B_CODE), 0);
     }
   } else if (m_join) {
     key = m_joinKey;
@@ -87,7 +88,7 @@ bool CJournalHandler::OnAppend(bool fromCurrent, CValue*, CValue* values) {
   const std::string sourceKey = Raw(B_CODE);
 
   if (plat::Trim(key).empty()) {
-    if (date.Deref().Type() != VT_DATE || !date.Deref().GetDate()) date = journal::DefaultDate();
+    if (!journal::IsDate(date)) SetPeriodBound(&date);
     if (!IssueKey(date, date.Deref().GetYear(), &key)) return false;
     PutText(B_CODE, key);
     PutLogical(ROOT, true);

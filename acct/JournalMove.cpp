@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "acct/DocKeys.h"
+#include "acct/DocLinks.h"
 #include "acct/JournalDetail.h"
 #include "acct/JournalHandler.h"
 #include "app/Period.h"
@@ -42,7 +44,7 @@ bool CJournalHandler::MoveOperation(const CValue& newDate, std::string* key, boo
   const std::string number = oldKey.size() >= 9 ? oldKey.substr(5, 4) : std::string(kNoNumber);
   const bool numbered = number != kNoNumber;
   CValue oldDate;
-  journal::KeyDate(oldKey, 0, &oldDate);
+  MakeDateFromDayMonth(&oldDate, oldKey, 0);
   if (numbered && oldDate.IsEqualTo(newDate.Deref())) {
     if (key) *key = oldKey;
     return true;
@@ -52,7 +54,12 @@ bool CJournalHandler::MoveOperation(const CValue& newDate, std::string* key, boo
   const std::string user = SysVarText(SysVar::User_Code);
   CJournalPosition position(t);
   std::string newKey;
-  if (!journal::CodeKey(newDate, numbered ? number : std::string(), &newKey)) return false;
+  {
+    CValue made;
+    const CValue code(numbered ? number : std::string());
+    if (!MakeCodeKey(&made, newDate, &code)) return false;
+    newKey = made.Deref().String();
+  }
   if (!numbered || t.Seek(newKey, false, tbl::kSeekExact)) {
     if (!IssueKey(newDate, journal::WorkingYear(), &newKey)) return false;
   }
@@ -84,6 +91,7 @@ bool CJournalHandler::CanDelete() {
   if (IsSecondJournal()) return true;
   CDbTable& t = *m_pTable;
   if (!RekeyDocuments(0, false, nullptr)) return false;
+  if (!ClearDocumentLink(&t, FieldNumber(ISPREP))) return false;
   if (Logical(ROOT)) {
     CJournalPosition position(t);
     const long self = t.GetRecNo();

@@ -1,6 +1,7 @@
 // Sums over the journal: turnovers of months and the sums of one day.
 #include <string>
 
+#include "acct/DocKeys.h"
 #include "acct/JournalDetail.h"
 #include "acct/JournalHandler.h"
 #include "core/NumCmp.h"
@@ -41,7 +42,8 @@ bool CJournalHandler::GetTurnover(std::string_view debitKey, std::string_view cr
   bool unbroken = true;
   std::string key, d, c;
   for (int month = firstMonth; month <= lastMonth && unbroken; ++month) {
-    const std::string monthKey = journal::PeriodKey(month, 0);
+    // Month 0 would give the working period's key.
+    const std::string monthKey = month >= 1 ? FormatPeriodKey(0, month, 0) : std::string();
     if (monthKey.empty() || !t.Seek(monthKey, false)) continue;
     while (!t.IsEof()) {
       t.ReadFieldRaw(keyField, &key, false);

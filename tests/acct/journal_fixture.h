@@ -1,6 +1,7 @@
 #pragma once
-// Journal tests: the default data set laid out in a temporary program
-// folder, the example organisation selected, the clock at 15 March 2004 and
+// Journal tests: the accounting application's objects over the default
+// data set laid out in a temporary program folder, the example organisation
+// selected, the clock at 15 March 2004 and
 // the working period March 2004; the journal (base 30) open in order 1 with
 // its handler, and a recorder standing in for the turnover sheet.
 #include <gtest/gtest.h>
@@ -10,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "acct/AcctApp.h"
+#include "acct/AcctEvaluator.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "acct/SheetLink.h"
+#include "acct/WorkPeriod.h"
 #include "app/FirmRegHandler.h"
 #include "app/Period.h"
 #include "app/ProgramFolder.h"
-#include "app/SystemApp.h"
+#include "builtins/Builtins.h"
 #include "core/SysVars.h"
 #include "db/TableUseScope.h"
 #include "platform/Literal.h"
@@ -82,12 +86,12 @@ class JournalTest : public apptest::AppTest {
     std::string cause;
     ASSERT_TRUE(LayOutProgramFolder(home_.string(), TESK_DATA_DIR, &cause)) << cause;
     MapProgramDrives(home_.string());
-    app_ = std::make_unique<CSystemApp>();
-    period_ = std::make_unique<CPeriod>();
+    InstallBuiltins();
+    evaluator_.reset();
+    app_ = InitAcctApp();
+    period_ = std::make_unique<CWorkPeriod>();
+    evaluator_ = std::make_unique<CAcctEvaluator>();
     ASSERT_TRUE(app_->LoadBasesRegister());
-    Attach(30, new CJournalHandler(GetTable(30)));
-    Attach(50, new CJournalHandler(GetTable(50)));
-    Attach(31, new CPrimDocHandler(GetTable(31)));
     ASSERT_TRUE(app_->LoadVariables(true));
     auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
     ASSERT_NE(firms, nullptr);
@@ -102,9 +106,9 @@ class JournalTest : public apptest::AppTest {
   void TearDown() override {
     if (journal_) journal_->SetSheetLink(nullptr);
     scope_.reset();
-    app_.reset();
-    period_.reset();
     AppTest::TearDown();
+    period_.reset();
+    app_.reset();
   }
 
   static void Attach(int base, CTblHandler* handler) {
@@ -209,8 +213,8 @@ class JournalTest : public apptest::AppTest {
   }
 
   std::filesystem::path home_;
-  std::unique_ptr<CSystemApp> app_;
-  std::unique_ptr<CPeriod> period_;
+  std::unique_ptr<CAcctApp> app_;
+  std::unique_ptr<CWorkPeriod> period_;
   std::unique_ptr<CTableUseScope> scope_;
   std::unique_ptr<RecordingSheet> sheet_;
   CJournalHandler* journal_ = nullptr;
