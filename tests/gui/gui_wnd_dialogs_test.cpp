@@ -97,6 +97,11 @@ TEST(GuiWndDialogs, AnOtherColourJoinsTheComboAndReachesTheElement) {
   dialog.findChildren<QPushButton*>().at(0)->click();  // "Другой" under the text
   EXPECT_EQ(combos[0]->count(), 17);
   EXPECT_EQ(combos[0]->currentIndex(), 16);
+  combos[0]->showPopup();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(combos[0]->view()->window()->grab().save(
+      QStringLiteral(TESK_BUILD_DIR "/color_combo.png")));
+  combos[0]->hidePopup();
   EXPECT_EQ(r.elements[0].text, plat::Rgb(255, 255, 0));  // only on OK
   dialog.accept();
   EXPECT_EQ(r.elements[0].text, plat::Rgb(1, 2, 3));
