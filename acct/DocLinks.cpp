@@ -11,6 +11,7 @@
 #include "db/TableRegistry.h"
 #include "db/TableUseScope.h"
 #include "db/TblHandler.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -26,15 +27,16 @@ bool LinkedToJournal(CDbTable* base) {
 
 // The operation of a linked document moves with the postings journal's
 // handler (base 30), which gives the new key; the sheet follows while it is
-// linked to the journal.
+// linked to the journal. A document without a key has no operation to move.
 bool MoveLinkedOperation(const CValue& date, CValue* key) {
+  std::string moved(plat::TrimRight(key->Deref().TextView()));
+  if (moved.empty()) return false;
   CTableUseScope scope;
   scope.Add(kJournalBase, 1);
   scope.Add(CPrimDocHandler::kBase, 1);
   if (!scope.Open()) return false;
   auto* journal = dynamic_cast<CJournalHandler*>(GetTable(kJournalBase)->m_pHandler);
   if (!journal) return false;
-  std::string moved(key->Deref().TextView());
   if (!journal->MoveOperation(date, &moved, journal->GetSheetLink() != nullptr, nullptr, nullptr))
     return false;
   *key = CValue(moved);

@@ -6,6 +6,7 @@
 #include "db/TableRegistry.h"
 #include "platform/StringTable.h"
 #include "tests/acct/acct_fixture.h"
+#include "tests/acct/journal_fixture.h"
 
 namespace accttest {
 namespace {
@@ -137,6 +138,49 @@ TEST_F(DocLinksTest, TheEntryIsDeletedAndTheFlagCleared) {
   EXPECT_FALSE(t->GetLogicalByName("ISPREP"));
   EXPECT_EQ(RegisterDeleted(), (std::vector<bool>{false, true}));
   EXPECT_FALSE(GetTable(57)->IsOpen());  // the scope gave it back
+}
+
+// A document linked to the example's journal moves with its operation.
+class LinkedDocumentTest : public JournalTest {
+ protected:
+  CDbTable* LinkedDocument(const std::string& key) {
+    MakeTable("C:\\WORK\\DOCS.DBF", kDocFields, {{{"B_CODE", key}, {"ISCONT", "T"}}});
+    MakeIndex("C:\\WORK\\DOCS.DBF", "C:\\WORK\\DOCS.NTX", "B_CODE");
+    CDbTable* d = GetTable(47);  // the payments, a base with documents of operations
+    d->m_alias = "DOCS";
+    d->m_ownIndexCount = 1;
+    EXPECT_TRUE(EvalCompileBlock("|n| Net_Dir + 'DOCS'", d->m_pathCode));
+    docs_ = std::make_unique<CTableUseScope>(47, 1);
+    EXPECT_TRUE(docs_->Open(false));
+    d->GoTop();
+    return d;
+  }
+  static CValue On(int y, int m, int d) {
+    CValue v;
+    v.SetDate(y, m, d);
+    return v;
+  }
+  void TearDown() override {
+    docs_.reset();
+    JournalTest::TearDown();
+  }
+  std::unique_ptr<CTableUseScope> docs_;
+};
+
+TEST_F(LinkedDocumentTest, ALinkedDocumentTakesTheKeyItsOperationMovedTo) {
+  CDbTable* d = LinkedDocument("103170013");
+  EXPECT_TRUE(RekeyDocumentCode(d, On(2004, 3, 18)));
+  EXPECT_EQ(d->GetFieldStringByName("B_CODE"), "103180013");
+  EXPECT_EQ(CountKey("103170013"), 0);
+  EXPECT_EQ(CountKey("103180013"), 1);
+}
+
+TEST_F(LinkedDocumentTest, ARefusedMoveKeepsTheDocumentsKey) {
+  CDbTable* d = LinkedDocument("103170013");
+  // A journal holds one year: a date of another year moves nothing.
+  EXPECT_FALSE(RekeyDocumentCode(d, On(2005, 3, 18)));
+  EXPECT_EQ(d->GetFieldStringByName("B_CODE"), "103170013");
+  EXPECT_EQ(CountKey("103170013"), 1);
 }
 
 }  // namespace
