@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "acct/AcctApp.h"
+#include "acct/AcctEvaluator.h"
+#include "acct/WorkPeriod.h"
 #include "app/Period.h"
 #include "app/ProgramFolder.h"
 #include "app/RegKeys.h"
@@ -17,6 +20,7 @@
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "db/BaseRegister.h"
+#include "gui/AcctDialogs.h"
 #include "gui/ChildFrame.h"
 #include "gui/HelpMode.h"
 #include "gui/IdleDriver.h"
@@ -72,10 +76,14 @@ void WireMainFrame(CQtFrameHost& host, CSystemApp& application, CHelpMode*& help
     if (id == -1) host.RouteCommand(kCmdDefaultHelp);
     else application.WinHelp(id);
   };
-  host.mainHandles = &MainHandles;
+  host.mainHandles = [&application](int id) {
+    return MainHandles(id) || application.HandlesAppCommand(id);
+  };
   host.onMainCommand = [&host, &application, helpMode](int id) {
     CMFrame& f = *host.Frame();
-    if (id == plat::kCmdReloadWindows) {
+    if (application.OnAppCommand(id)) {
+      return;
+    } else if (id == plat::kCmdReloadWindows) {
       application.ReloadWindows(0);
     } else if (id >= kCmdBackColor && id <= kCmdNoBackground) {
       if (f.Rules().OnBackground(id)) f.ApplyBackground();
@@ -165,6 +173,7 @@ bool LoadQtRussian(QTranslator& translator) {
 
 int RunShell(QApplication& app, const ShellOptions& options) {
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
+  QApplication::setWindowIcon(ProgramIcon());
 
   // Qt's own dialogs (files, colours, fonts) speak Russian when the
   // translations are installed.
@@ -180,7 +189,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   plat::ISettings* previousSettings = plat::SetSettings(&settings);
   CQtUi ui;
   plat::SetUi(&ui);
-  CQtWndDialogs dialogs;
+  CAcctWndDialogs dialogs;
   plat::IWndDialogs* previousDialogs = plat::SetWndDialogs(&dialogs);
 
   const std::string programFolder = options.programFolder.isEmpty()
@@ -191,11 +200,14 @@ int RunShell(QApplication& app, const ShellOptions& options) {
                               : options.dataSetFolder;
   int rc = 1;
   if (PrepareProgramFolder(programFolder, dataSet.toStdString())) {
-    // The objects of the run, taken down in reverse order.
-    CSystemApp application;
-    CPeriod period;
+    // The objects of the run, taken down in reverse order: the accounting
+    // application, its working period, its evaluator (the built-ins
+    // installed first) and the register of open bases.
+    const std::unique_ptr<CAcctApp> acct = InitAcctApp();
+    CAcctApp& application = *acct;
+    CWorkPeriod period;
     InstallBuiltins();
-    CEvaluator evaluator;
+    CAcctEvaluator evaluator;
     CBsReg openBases;
     CQtFrameHost host;
     plat::IFrameHost* previousHost = plat::SetFrameHost(&host);
