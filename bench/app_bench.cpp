@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "acct/AcctApp.h"
+#include "acct/AcctEvaluator.h"
+#include "acct/WorkPeriod.h"
 #include "app/Period.h"
 #include "app/ProgramFolder.h"
 #include "app/RegKeys.h"
@@ -49,9 +52,10 @@ void BM_StartUpChain(benchmark::State& state) {
   {
     Folder folder;
     if (!folder.ok) state.SkipWithError("no data set");
-    CSystemApp app;
-    CPeriod period;
-    CEvaluator evaluator;
+    // The objects of the program's run: the accounting application's.
+    CAcctApp app;
+    CWorkPeriod period;
+    CAcctEvaluator evaluator;
     for (auto _ : state) {
       CBsReg openBases;
       ResetTables(0);
