@@ -5,6 +5,7 @@
 
 #include "acct/AcctPlanHandler.h"
 #include "acct/AnalPlanHandler.h"
+#include "acct/DocPicking.h"
 #include "core/Messages.h"
 #include "core/SysVars.h"
 #include "core/Value.h"
@@ -85,6 +86,17 @@ class CPlanBases {
 bool SeekWhole(CDbTable& t, std::string_view key, int width) {
   if (static_cast<int>(key.size()) > width) return false;
   return t.Seek(plat::PadRight(key, width), false, tbl::kSeekExact);
+}
+
+// The key a choice window left in Last_S: its first element when it is a
+// row of values, trimmed.
+std::string ChosenKey() {
+  const CValue* chosen = SysVarValue(SysVar::Last_S);
+  if (!chosen) return "";
+  const CValue& v = chosen->Deref();
+  const CValue* first = v.ArrayPtr() ? v.ArrayItem(0) : &v;
+  if (!first) return "";
+  return std::string(plat::Trim(first->Deref().PlainText()));
 }
 
 std::string Raw(CDbTable& t, int field) { return t.GetFieldRaw(field); }
@@ -172,3 +184,86 @@ bool CAccountCode::CheckSide(const CValue& account, const CValue& analytic) {
   return false;
 }
 
+
+bool CAccountCode::Choose(CWndBase* window, bool analytic) {
+  CPlanBases bases;
+  if (!bases.Open()) return false;
+  if (!m_pPlan || !m_pAnalPlan) {
+    m_pPlan = HandlerOf<Chart>(Chart::kBase);
+    m_pAnalPlan = HandlerOf<Plan>(Plan::kBase);
+    if (!m_pPlan || !m_pAnalPlan) return false;
+  }
+  m_sectionNotFound = false;
+  m_record = 0;
+  m_code.clear();
+  m_keepsQuantity = false;
+  const int number = window ? window->m_number : 0;
+  const bool withinGroups = window && ChoosesWithinGroups(number);
+  CDbTable& chart = bases.chart();
+  const int root = m_pPlan->FieldNumber(Chart::ROOT);
+
+  for (;;) {
+    if (!m_key.empty() && SeekWhole(chart, m_key, Chart::kKeyWidth)) {
+      m_group = chart.GetLogical(root);
+      if (!(withinGroups && m_group)) break;
+      // Within the group: in order 2 its sub-accounts begin with the
+      // trimmed key, and the user chooses one (no automatic choice).
+      const CValue start(std::string(plat::TrimRight(m_key)));
+      if (!window->OpenChildWindow(kChartWindow, &start, false)) return false;
+      m_key = Chart::Widen(ChosenKey(), Chart::kKeyWidth);
+      if (SeekWhole(chart, m_key, Chart::kKeyWidth)) break;
+      continue;
+    }
+    if (!window) return false;
+    if (!m_key.empty()) {
+      // A sub-account missing from the chart falls back to its account.
+      const std::string top =
+          Chart::Widen(plat::Left(plat::Trim(m_key), Chart::kOwnWidth), Chart::kOwnWidth, '0', true);
+      const std::string key = Chart::Widen(top, Chart::kKeyWidth);
+      if (key != m_key && SeekWhole(chart, key, Chart::kKeyWidth)) {
+        m_key = key;
+        continue;
+      }
+    }
+    const CValue start(std::string("**"));
+    if (!window->OpenChildWindow(kChartWindow, &start, false)) return false;
+    m_key = Chart::Widen(ChosenKey(), Chart::kKeyWidth);
+  }
+
+  m_record = chart.GetRecNo();
+  m_key = Raw(chart, m_pPlan->FieldNumber(Chart::N_COUNT));
+  const std::string section = Raw(chart, m_pPlan->FieldNumber(Chart::C_ACH));
+  // A section value that begins with the account's section (an analytic
+  // code offered by the caller) is kept as it stands.
+  if (m_section.size() < kSectionLength || m_section.compare(0, kSectionLength, section, 0, kSectionLength) != 0)
+    m_section = std::string(plat::TrimRight(section));
+  m_group = chart.GetLogical(root);
+  m_name = std::string(plat::TrimRight(Raw(chart, m_pPlan->FieldNumber(Chart::NAME_C))));
+  m_quantity = 0;
+  if (plat::TrimRight(m_section).empty() || !analytic) return true;
+
+  CDbTable& plan = bases.plan();
+  const std::string padded = Chart::Widen(plat::TrimRight(m_section), Plan::kKeyWidth);
+  if (!SeekWhole(plan, padded, Plan::kKeyWidth)) {
+    m_sectionNotFound = true;
+    if (window)
+      ShowMessage(plat::LoadTemplate(kMsgSectionNotFound, {std::string(plat::TrimRight(m_key))}));
+    return true;
+  }
+  if (!window || !plan.GetLogical(m_pAnalPlan->FieldNumber(Plan::ROOT))) {
+    m_code = padded;
+    return true;
+  }
+  const CValue start(padded);
+  if (!window->OpenChildWindow(kPlanWindow, &start, !plan.GetLogical(m_pAnalPlan->FieldNumber(Plan::SFT))))
+    return false;
+  m_code = ChosenKey();
+  m_keepsQuantity = SeekWhole(plan, m_code, Plan::kKeyWidth) &&
+                    plan.GetLogical(m_pAnalPlan->FieldNumber(Plan::A_QUANT));
+  if (m_keepsQuantity && withinGroups && number != kNoQuantityWindow) {
+    double quantity = 0;
+    const std::string name(plat::TrimRight(Raw(plan, m_pAnalPlan->FieldNumber(Plan::N_NAME))));
+    if (AskQuantity(&quantity, name)) m_quantity = quantity;
+  }
+  return true;
+}

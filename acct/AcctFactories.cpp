@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "acct/AcctApp.h"
+#include "acct/AcctPlanHandler.h"
+#include "acct/AcctPlanTree.h"
+#include "acct/AcctPlanView.h"
 #include "acct/AcctTables.h"
+#include "acct/AnalPlanHandler.h"
+#include "acct/AnalPlanTree.h"
+#include "acct/AnalPlanView.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "app/Period.h"
@@ -19,6 +25,8 @@ namespace {
 
 // Base number -> handler and tree source, one row a base.
 const std::vector<CAcctBaseRow> kBases = {
+    {25, MakeHandler<CAcctPlanHandler>, MakeTree<CAcctPlanTree>},  // the chart of accounts
+    {26, MakeHandler<CAnalPlanHandler>, MakeTree<CAnalPlanTree>},  // the analytic plan
     {30, MakeHandler<CJournalHandler>, nullptr},   // the postings journal
     {31, MakeHandler<CPrimDocHandler>, nullptr},   // the kinds of primary documents
     {32, MakeHandler<CFieldFmtHandler>, nullptr},  // field formats of the document cards
@@ -27,6 +35,8 @@ const std::vector<CAcctBaseRow> kBases = {
 
 // Window number -> view behaviour, one row a window.
 const std::vector<CAcctWindowRow> kWindows = {
+    {25, MakeView<CAcctPlanView>},  // the chart of accounts as a tree
+    {26, MakeView<CAnalPlanView>},  // the analytic plan as a tree
 };
 
 // The bases whose attach changes the links of the monthly balances.

@@ -2,13 +2,33 @@
 // the keys of both orders, finding and checking account numbers.
 #include <gtest/gtest.h>
 
+#include "acct/AcctPlanView.h"
+#include "acct/AnalPlanView.h"
 #include "plan_fixture.h"
+#include "wnd/WndBase.h"
 #include "platform/StringTable.h"
 #include "tableengine/Engine.h"
 
 using namespace accttest;
 
 namespace {
+
+TEST_F(PlanTest, TheApplicationGivesThePlansTheirHandlersTreesAndWindowBehaviours) {
+  for (CDbTable* t : {&Chart(), &Plan()}) {
+    EXPECT_TRUE(t->m_handlerKeys);
+    ASSERT_NE(t->m_pTreeSource, nullptr);
+    EXPECT_TRUE(t->m_pTreeSource->m_fieldsBound);
+  }
+  EXPECT_NE(dynamic_cast<CAcctPlanTree*>(Chart().m_pTreeSource)->m_pPlan, nullptr);
+  EXPECT_NE(dynamic_cast<CAnalPlanTree*>(Plan().m_pTreeSource)->m_pPlan, nullptr);
+  CWndBase chart(25, 2), plan(26, 2);
+  bool attempted = false;
+  ASSERT_TRUE(app_->CreateViewHandler(&chart, &attempted));
+  EXPECT_TRUE(attempted);
+  EXPECT_NE(dynamic_cast<CAcctPlanView*>(chart.View()), nullptr);
+  ASSERT_TRUE(app_->CreateViewHandler(&plan, &attempted));
+  EXPECT_NE(dynamic_cast<CAnalPlanView*>(plan.View()), nullptr);
+}
 
 TEST_F(PlanTest, AnOwnNumberGivesTheKeyUnderTheCurrentRecordsParent) {
   struct Case {

@@ -24,8 +24,8 @@ class PlanViewTest : public PlanTest {
     Plan().SetFieldTextByName("N_OBJ", std::to_string(kChooser));
     Plan().SetFieldTextByName("FML", "  F_HEAD := 'Контрагенты'  "_w);
     ASSERT_TRUE(Plan().Commit());
-    app_.m_windows.resize(kChooser + 1, nullptr);
-    app_.m_windows[kChooser] = chooser_ = new CTblWnd(kChooser, 2);
+    app_->m_windows.resize(kChooser + 1, nullptr);
+    app_->m_windows[kChooser] = chooser_ = new CTblWnd(kChooser, 2);
   }
 
   CValue ReadName(const std::string& node) {

@@ -1,9 +1,10 @@
 #pragma once
 // The chart of accounts and the analytic plan as delivered: a program
 // folder laid out from the built data set in a temporary folder (drive C),
-// the register of bases loaded with the plans' handlers and tree sources,
-// the example organisation selected, the clock at 15 March 2004. Bases 25
-// and 26 are held open in order 1, as a journal pass holds them.
+// the register of bases loaded by the accounting application (which gives
+// the plans their handlers and tree sources), the example organisation
+// selected, the clock at 15 March 2004. Bases 25 and 26 are held open in
+// order 1, as a journal pass holds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "acct/AnalPlanTree.h"
 #include "app/FirmRegHandler.h"
 #include "app/ProgramFolder.h"
+#include "acct/AcctApp.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
 #include "db/DbTable.h"
@@ -35,25 +37,6 @@ namespace accttest {
 
 using namespace plat::literals;
 
-// The engine with the plans' handlers on bases 25 and 26.
-class CPlansApp : public CSystemApp {
- public:
-  bool CreateTableHandler(CDbTable* table) override {
-    switch (table->GetTableNumber()) {
-      case CAcctPlanHandler::kBase:
-        table->m_pHandler = new CAcctPlanHandler(table);
-        table->m_pTreeSource = new CAcctPlanTree(table);
-        return true;
-      case CAnalPlanHandler::kBase:
-        table->m_pHandler = new CAnalPlanHandler(table);
-        table->m_pTreeSource = new CAnalPlanTree(table);
-        return true;
-      default:
-        return CSystemApp::CreateTableHandler(table);
-    }
-  }
-};
-
 class PlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +44,8 @@ class PlanTest : public ::testing::Test {
     previousClock_ = plat::SetClock(plat::FixedClock({2004, 3, 15}));
     ASSERT_TRUE(PrepareProgramFolder((temp_.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
-    ASSERT_TRUE(app_.LoadBasesRegister());
+    app_ = InitAcctApp();
+    ASSERT_TRUE(app_->LoadBasesRegister());
     auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
     ASSERT_NE(firms, nullptr);
     ASSERT_TRUE(firms->SelectFirm());
@@ -74,9 +58,11 @@ class PlanTest : public ::testing::Test {
   }
   void TearDown() override {
     bases_.reset();
+    app_->DeleteWindows(0);
     for (auto& t : GetTableArray())
       if (t) t->Close();
     ResetTables(0);
+    app_.reset();
     plat::SetClock(previousClock_);
     plat::SetSettings(previousSettings_);
     plat::ClearDriveRoots();
@@ -122,7 +108,7 @@ class PlanTest : public ::testing::Test {
   plat::MemorySettings settings_;
   datatest::TempFolder temp_;
   CEvaluator evaluator_;
-  CPlansApp app_;
+  std::unique_ptr<CAcctApp> app_;
   std::unique_ptr<CTableUseScope> bases_;
 
  private:

@@ -25,7 +25,9 @@ class CRecordingWindow : public CTblWnd {
   explicit CRecordingWindow(int number) : CTblWnd(number, 2) {}
 
   bool OpenChildWindow(int number, const CValue* argument, bool autoChoice) override {
-    openings.push_back({number, argument ? argument->Deref().PlainText() : "<none>", autoChoice});
+    std::string start = "<none>";
+    if (argument) start = argument->Deref().IsText() ? argument->Deref().String() : argument->Deref().PlainText();
+    openings.push_back({number, start, autoChoice});
     SetSysVar(SysVar::Last_S, CValue());
     if (answers.empty()) return false;
     const std::string answer = answers.front();
