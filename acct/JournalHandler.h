@@ -48,6 +48,8 @@ inline constexpr int kMsgFirstPostingOnly = 810;
 inline constexpr int kMsgMayBeHidden = 811;
 // "Дата не в диапазоне!"
 inline constexpr int kMsgDateNotInRange = 780;
+// "План счетов недоступен: счет %s не проверен!"
+inline constexpr int kMsgAccountsUnchecked = 860;
 
 class CJournalHandler : public CTblHandler {
  public:
@@ -136,6 +138,24 @@ class CJournalHandler : public CTblHandler {
   // newKey followed by the side's document code, or without a new key
   // deletes them (asking first with ask) and clears the sides' links.
   bool RekeyDocuments(int sides, bool ask, const std::string* newKey);
+
+  // ---- account checks and side changes (JournalCheck.cpp) ------------------
+  // Checks the debit side, then the credit side, against the chart and the
+  // analytic plan: 0, or the message of the first error with the account it
+  // names in text (817 to 821, 812, or 860 when the plans could not be
+  // read). The analytic code of an account without a section is cleared.
+  // With store the number goes into ERR (not 860: nothing was checked).
+  int ValidateAccounts(std::string* text, bool store);
+  // Includes or excludes the posting in the turnovers; an account error
+  // refuses the inclusion, and a posting the account filter would hide is
+  // excluded again (without show) or asked about (822). hidden: the
+  // posting will not be visible under the filter.
+  bool CheckAccounts(bool include, bool show, bool* hidden);
+  // Gives a side a new account (chosen through the chart's window on behalf
+  // of window), or with clear empties it; the side's document goes (after
+  // question 816) when the account's first two characters change.
+  bool SetSideAccount(std::string_view text, bool clear, bool debit, CWndBase* window,
+                      bool analytic);
 
   // ---- edit rules (JournalEdit.cpp) ----------------------------------------
   // The posting's accounts in the filter's terms: whether column (0 single,
