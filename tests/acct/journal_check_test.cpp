@@ -180,6 +180,123 @@ TEST_F(JournalCheckTest, ExcludingAndIncludingAgainLeavesTheSheetAsItWas) {
   EXPECT_TRUE(sheet.Balanced());
 }
 
+TEST_F(JournalCheckTest, ClearingASideAsksAboutItsDocumentFirst) {
+  MakeDocumentBase({{{"CODE", "000001"}, {"DOC_NUM", "12"}, {"B_CODE", "103030004000001"}}});
+  ChoiceWnd window(30, 2);
+  ASSERT_TRUE(Stand("103030004"));
+  GiveDebitDocument("000001");
+  RecordingSheet& sheet = LinkSheet();
+  Ask(false);
+  EXPECT_FALSE(J().SetSideAccount("", true, true, &window, true));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadTemplate(816, {"Приходный кассовый ордер"_w, "12"}));
+  EXPECT_EQ(F("D_COUNT"), "50.1");
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_TRUE(sheet.calls.empty());
+
+  Ask(true);
+  EXPECT_TRUE(J().SetSideAccount("", true, true, &window, true));
+  EXPECT_EQ(F("D_COUNT"), "");
+  EXPECT_FALSE(L("D_ISDOC"));
+  EXPECT_EQ(F("D_DCODE"), "");
+  EXPECT_TRUE(Documents().empty());
+  // Out of the sheet, and not back: the posting has no debit now.
+  EXPECT_EQ(sheet.calls, (std::vector<Seen>{{false, 10000, "50.1", "51", "", "", 0, 0, true}}));
+}
+
+
+TEST_F(JournalCheckTest, ANewAccountOfTheSameTwoCharactersKeepsTheDocument) {
+  MakeDocumentBase({{{"CODE", "000001"}, {"DOC_NUM", "12"}, {"B_CODE", "103030004000001"}}});
+  ChoiceWnd window(30, 2);
+  ASSERT_TRUE(Stand("103030004"));
+  GiveDebitDocument("000001");
+  RecordingSheet& sheet = LinkSheet();
+  SetSysVarText(SysVar::User_Code, "01");
+  EXPECT_TRUE(J().SetSideAccount("50.2", false, true, &window, true));
+  EXPECT_EQ(F("D_COUNT"), "50.2");
+  EXPECT_TRUE(L("D_ISDOC"));
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_TRUE(window.opened.empty());
+  EXPECT_EQ(F("U_CODE"), "01");
+  EXPECT_EQ(sheet.calls.front(), (Seen{false, 10000, "50.1", "51", "", "", 0, 0, true}));
+  EXPECT_EQ(sheet.calls.back(), (Seen{true, 10000, "50.2", "51", "", "", 0, 0, true}));
+}
+
+
+TEST_F(JournalCheckTest, AnotherAccountIsChosenFirstAndThenTheDocumentQuestionAsked) {
+  MakeDocumentBase({{{"CODE", "000001"}, {"DOC_NUM", "12"}, {"B_CODE", "103030004000001"}}});
+  ChoiceWnd window(30, 2);
+  window.chosen = {"51   "};
+  std::size_t messagesAtChoice = 99;
+  window.onOpen = [&] { messagesAtChoice = ui_->messages.size(); };
+  ASSERT_TRUE(Stand("103030004"));
+  GiveDebitDocument("000001");
+  Ask(true);
+  EXPECT_TRUE(J().SetSideAccount("95", false, true, &window, true));
+  ASSERT_EQ(window.opened.size(), 1u);
+  EXPECT_EQ(window.opened[0].first, 25);
+  EXPECT_EQ(messagesAtChoice, 0u);
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadTemplate(816, {"Приходный кассовый ордер"_w, "12"}));
+  EXPECT_EQ(F("D_COUNT"), "51");
+  EXPECT_TRUE(Documents().empty());
+}
+
+
+TEST_F(JournalCheckTest, AChoiceGivenUpChangesNothing) {
+  MakeDocumentBase({{{"CODE", "000001"}, {"DOC_NUM", "12"}, {"B_CODE", "103030004000001"}}});
+  ChoiceWnd window(30, 2);
+  ASSERT_TRUE(Stand("103030004"));
+  GiveDebitDocument("000001");
+  RecordingSheet& sheet = LinkSheet();
+  EXPECT_FALSE(J().SetSideAccount("60", false, true, &window, true));
+  EXPECT_EQ(window.opened.size(), 1u);
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(F("D_COUNT"), "50.1");
+  EXPECT_TRUE(L("D_ISDOC"));
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_TRUE(sheet.Balanced());
+  EXPECT_EQ(sheet.calls.size(), 2u);
+}
+
+
+TEST_F(JournalCheckTest, TheSidesQuantityIsKeptAcrossANewAccount) {
+  ChoiceWnd window(78, 2);  // a window that asks no quantities
+  window.chosen = {"00030002"};
+  ASSERT_TRUE(Stand("103040006"));  // 41.1 00030001, 100 pieces
+  EXPECT_TRUE(J().SetSideAccount("41.2", false, true, &window, true));
+  EXPECT_EQ(F("D_COUNT"), "41.2");
+  EXPECT_EQ(F("LD_CODE"), "00030002");
+  EXPECT_DOUBLE_EQ(N("D_QUANT"), 100);
+  EXPECT_TRUE(L("B_INC"));
+}
+
+
+TEST_F(JournalCheckTest, ANewAccountTheFilterRejectsTakesThePostingOutOfTheTurnovers) {
+  J().SetFilterTexts("50", "", "", "");
+  J().FilterByAccount();
+  ChoiceWnd window(30, 2);
+  ASSERT_TRUE(Stand("103030004"));
+  RecordingSheet& sheet = LinkSheet();
+  EXPECT_TRUE(J().SetSideAccount("51", false, true, &window, true));
+  EXPECT_EQ(F("D_COUNT"), "51");
+  EXPECT_FALSE(L("B_INC"));
+  EXPECT_TRUE(ui_->messages.empty());
+  ASSERT_FALSE(sheet.calls.empty());
+  EXPECT_FALSE(sheet.calls.back().included);
+}
+
+
+TEST_F(JournalCheckTest, ASideOfAPostingOfAnotherBaseKeepsItsAccount) {
+  ChoiceWnd window(30, 2);
+  ASSERT_TRUE(Stand("103030004"));
+  T().SetFieldTextByName("N_OBJ", "50");
+  EXPECT_FALSE(J().SetSideAccount("50.2", false, true, &window, true));
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(F("D_COUNT"), "50.1");
+}
+
 TEST_F(JournalCheckTest, TheSidesAreNamedByTheirObjectOrTheirAccount) {
   std::string name;
   ASSERT_TRUE(Stand("103040006"));

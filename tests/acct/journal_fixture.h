@@ -13,8 +13,6 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctEvaluator.h"
-#include "acct/AcctPlanHandler.h"
-#include "acct/AnalPlanHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "acct/SheetLink.h"
@@ -94,9 +92,6 @@ class JournalTest : public apptest::AppTest {
     period_ = std::make_unique<CWorkPeriod>();
     evaluator_ = std::make_unique<CAcctEvaluator>();
     ASSERT_TRUE(app_->LoadBasesRegister());
-    // The chart's and the plan's handlers, where the start did not attach them.
-    if (!dynamic_cast<CAcctPlanHandler*>(GetTable(25)->m_pHandler)) Attach(25, new CAcctPlanHandler(GetTable(25)));
-    if (!dynamic_cast<CAnalPlanHandler*>(GetTable(26)->m_pHandler)) Attach(26, new CAnalPlanHandler(GetTable(26)));
     ASSERT_TRUE(app_->LoadVariables(true));
     auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
     ASSERT_NE(firms, nullptr);
