@@ -93,17 +93,38 @@ bool SwitchTreeMode(CWndBase* window) {
   return true;
 }
 
+int TreeLevelAction(CWndBase* window, int action) {
+  constexpr int kActionGoIn = 1;
+  constexpr int kActionGoOut = 2;
+  constexpr int kActionClose = 15;
+  constexpr int kActionEdit = 17;
+  auto* table = dynamic_cast<CTblWnd*>(window);
+  if (!table || !table->m_tree || !table->m_pTable || !table->m_pTable->m_pTreeSource) return action;
+  if (action == kActionClose && !table->m_levelPath.empty()) return kActionGoOut;
+  if (action != kActionEdit || table->GetRowCount() == 0) return action;
+  table->SetCurrentRow(table->m_curRow);
+  return table->m_pTable->m_pTreeSource->IsGroup() ? kActionGoIn : action;
+}
+
 bool CAcctPlanView::CanShow(int) {
   SwitchTreeMode(m_pOwner);
   return true;
 }
 
-void CAcctPlanView::OnColumn(int setNumber, CValue* out, CValue* in, bool) {
+int CAcctPlanView::FilterAction(int action) { return TreeLevelAction(m_pOwner, action); }
+
+void CAcctPlanView::GetDisplayValue(int displayNumber, CValue* out) {
+  CValue none;
+  OnColumn(displayNumber, out, &none, false);
+}
+
+void CAcctPlanView::OnColumn(int setNumber, CValue* out, CValue* in, bool clearing) {
   CDbTable* base = m_pOwner ? m_pOwner->m_pTable : nullptr;
   auto* plan = base ? dynamic_cast<CAcctPlanHandler*>(base->m_pHandler) : nullptr;
   auto* tree = base ? dynamic_cast<CAcctPlanTree*>(base->m_pTreeSource) : nullptr;
   if (!plan || !tree || !base->IsOpen()) return;
-  const bool reading = !in || in->Deref().Type() == VT_EMPTY;
+  // A cleared cell stores its empty value.
+  const bool reading = !in || (in->Deref().Type() == VT_EMPTY && !clearing);
   switch (setNumber) {
     case kOwnNumberSet:
       if (reading)

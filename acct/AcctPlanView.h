@@ -30,6 +30,10 @@ inline constexpr int kMsgRenumberWithPostings = 804;
 // it is in tree mode already; false without a table window over a base
 // with a tree source.
 bool SwitchTreeMode(CWndBase* window);
+// How a tree window takes Enter and Esc: Enter (the edit action) on a
+// group goes into it, Esc (the close action) inside a level goes back to
+// the level above; any other action stays as it is.
+int TreeLevelAction(CWndBase* window, int action);
 
 class CAcctPlanView : public CViewHandler {
  public:
@@ -38,6 +42,9 @@ class CAcctPlanView : public CViewHandler {
   static constexpr int kTypeSet = 2;
 
   bool CanShow(int mode) override;
+  int FilterAction(int action) override;
+  // The cells of display numbers 1 and 2 read as those of set numbers 1 and 2.
+  void GetDisplayValue(int displayNumber, CValue* out) override;
   void OnColumn(int setNumber, CValue* out, CValue* in, bool clearing) override;
 
  private:

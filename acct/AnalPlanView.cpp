@@ -18,11 +18,20 @@ bool CAnalPlanView::CanShow(int) {
   return true;
 }
 
-void CAnalPlanView::OnColumn(int setNumber, CValue* out, CValue* in, bool) {
+int CAnalPlanView::FilterAction(int action) { return TreeLevelAction(m_pOwner, action); }
+
+void CAnalPlanView::GetDisplayValue(int displayNumber, CValue* out) {
+  CDbTable* base = m_pOwner ? m_pOwner->m_pTable : nullptr;
+  auto* plan = base ? dynamic_cast<CAnalPlanHandler*>(base->m_pHandler) : nullptr;
+  if (displayNumber != kNameSet || !plan || !base->IsOpen() || !out) return;
+  base->GetField(plan->FieldNumber(CAnalPlanHandler::N_NAME), out);
+}
+
+void CAnalPlanView::OnColumn(int setNumber, CValue* out, CValue* in, bool clearing) {
   CDbTable* base = m_pOwner ? m_pOwner->m_pTable : nullptr;
   auto* plan = base ? dynamic_cast<CAnalPlanHandler*>(base->m_pHandler) : nullptr;
   if (setNumber != kNameSet || !plan || !base->IsOpen()) return;
-  if (!in || in->Deref().Type() == VT_EMPTY)
+  if (!in || (in->Deref().Type() == VT_EMPTY && !clearing))
     ReadName(*plan, out);
   else
     StoreName(*plan, *in);

@@ -194,3 +194,54 @@ TEST_F(ChooseTest, BasesThatCannotBeOpenedChooseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row of a window whose column 0 (its key) begins with key, or -1.
+int RowOf(CTblWnd& w, const std::string& key) {
+  for (int row = 0; row < w.GetRowCount(); ++row) {
+    w.SetCurrentRow(row);
+    CValue v;
+    w.GetColumnValue(v, 0);
+    if (plat::TrimRight(v.Deref().PlainText()) == key) return row;
+  }
+  return -1;
+}
+
+TEST_F(ChooseTest, TheChartAndThePlanWindowsChooseTheAccountAndItsObject) {
+  auto* chart = dynamic_cast<CTblWnd*>(app_->GetWindow(25));
+  auto* plan = dynamic_cast<CTblWnd*>(app_->GetWindow(26));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(plan, nullptr);
+  std::vector<std::string> chartRows, planNames;
+  host_->modalSteps.push_back([&] {
+    ASSERT_TRUE(chart->m_open);
+    for (int row = 0; row < chart->GetRowCount(); ++row) {
+      chart->SetCurrentRow(row);
+      CValue v;
+      chart->GetColumnValue(v, 0);
+      chartRows.push_back(std::string(plat::TrimRight(v.Deref().PlainText())));
+    }
+    chart->SetCurrentRow(RowOf(*chart, "60.1"));
+    host_->PostCommand(chart->m_frame, chart->KeyToCommand(plat::kVkReturn, true, false));
+  });
+  host_->modalSteps.push_back([&] {
+    ASSERT_TRUE(plan->m_open);
+    const int row = RowOf(*plan, "00010004");
+    ASSERT_GE(row, 0);
+    plan->SetCurrentRow(row);
+    host_->PostCommand(plan->m_frame, plan->KeyToCommand(plat::kVkReturn, true, false));
+  });
+  CTblWnd journal(30, 2);
+  CAccountCode code("60");
+  ASSERT_TRUE(code.Choose(&journal, true));
+  // Window 25 opened on the sub-accounts of 60 alone.
+  EXPECT_EQ(chartRows, (std::vector<std::string>{"60.1", "60.2"}));
+  EXPECT_EQ(code.m_key, "60.1 ");
+  EXPECT_EQ(code.m_code, "00010004");
+  EXPECT_FALSE(chart->m_open);
+  EXPECT_FALSE(plan->m_open);
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+}  // namespace

@@ -1,11 +1,15 @@
 #include "gui_app.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/SystemApp.h"
+#include "gui/GridWidget.h"
+#include "gui/MFrame.h"
 #include "gui/Shell.h"
+#include "wnd/TblWnd.h"
 #include "platform/FrameHost.h"
 #include "platform/Ui.h"
 #include "wnd/WndBase.h"
@@ -69,6 +73,19 @@ void AnswerUserChoice(QObject* context) {
     plat::FrameHost().PostCommand(items->m_frame, items->KeyToCommand(plat::kVkEscape, false, false));
   });
   first->start();
+}
+
+void PostKey(QWidget* to, int key, const QString& text) {
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void PostKey(QWidget* to, int key) { PostKey(to, key, QString()); }
+
+gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window) {
+  for (gui::CGridWidget* g : frame.findChildren<gui::CGridWidget*>())
+    if (static_cast<CWndBase*>(g->View().m_pWnd) == window) return g;
+  return nullptr;
 }
 
 }  // namespace guitest

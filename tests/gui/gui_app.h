@@ -1,9 +1,13 @@
 #pragma once
 // The one QApplication of the GUI tests (offscreen), made before the first test.
+class CWndBase;
 class QApplication;
 class QObject;
 class QString;
+class QWidget;
 namespace gui {
+class CGridWidget;
+class CMFrame;
 struct ShellOptions;
 }
 
@@ -17,4 +21,9 @@ gui::ShellOptions DataSetOptions(const QString& folder);
 // Ctrl+Enter; the first start's window of the organisation's properties,
 // which comes before, is closed. The watches live as long as context.
 void AnswerUserChoice(QObject* context);
+// Posts a key press and its release to a widget, with the text it types.
+void PostKey(QWidget* to, int key, const QString& text);
+void PostKey(QWidget* to, int key);
+// The grid that shows window in the main frame, or null.
+gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window);
 }

@@ -34,16 +34,7 @@ namespace {
 constexpr int kPanel = 1;
 constexpr int kEditor = 7;
 
-void Post(QWidget* to, int key, const QString& text = QString()) {
-  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-}
-
-gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window) {
-  for (gui::CGridWidget* g : frame.findChildren<gui::CGridWidget*>())
-    if (static_cast<CWndBase*>(g->View().m_pWnd) == window) return g;
-  return nullptr;
-}
+using guitest::GridOf;
 
 gui::CTxtView* EditorOf(gui::CMFrame& frame, CTextWnd* window) {
   for (gui::CTxtView* v : frame.findChildren<gui::CTxtView*>())
@@ -94,7 +85,7 @@ TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) 
           gui::CGridWidget* grid = GridOf(frame, panel);
           if (!grid) return;
           EXPECT_EQ(panel->m_curRow, 0);
-          Post(grid, Qt::Key_Return, QStringLiteral("\r"));
+          guitest::PostKey(grid, Qt::Key_Return, QStringLiteral("\r"));
           state = state == 0 ? 1 : 5;
           return;
         }
@@ -104,8 +95,8 @@ TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) 
           EXPECT_TRUE(view->toPlainText().isEmpty());  // nothing of the panel's row
           view->setFocus();
           for (const QChar c : typed) {
-            if (c == QLatin1Char('\n')) Post(view, Qt::Key_Return, QStringLiteral("\r"));
-            else Post(view, Qt::Key_A, QString(c));
+            if (c == QLatin1Char('\n')) guitest::PostKey(view, Qt::Key_Return, QStringLiteral("\r"));
+            else guitest::PostKey(view, Qt::Key_A, QString(c));
           }
           ++state;
           return;
@@ -115,7 +106,7 @@ TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) 
           if (!view || view->toPlainText() != typed) return;
           QCoreApplication::processEvents();
           EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/text_editor_shell.png")));
-          Post(view, Qt::Key_Escape);
+          guitest::PostKey(view, Qt::Key_Escape);
           ++state;
           return;
         }
@@ -134,7 +125,7 @@ TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) 
           if (!view || !view->isVisible()) return;
           shownAgain = view->GetText();
           // Unchanged: Esc closes without a question.
-          Post(view, Qt::Key_Escape);
+          guitest::PostKey(view, Qt::Key_Escape);
           ++state;
           return;
         }
