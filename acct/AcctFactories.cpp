@@ -11,6 +11,10 @@
 #include "acct/AnalPlanHandler.h"
 #include "acct/AnalPlanTree.h"
 #include "acct/AnalPlanView.h"
+#include "acct/CorrHandler.h"
+#include "acct/DayRestHandler.h"
+#include "acct/MonthRestHandler.h"
+#include "acct/TurnoverHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "app/Period.h"
@@ -30,6 +34,10 @@ const std::vector<CAcctBaseRow> kBases = {
     {30, MakeHandler<CJournalHandler>, nullptr},   // the postings journal
     {31, MakeHandler<CPrimDocHandler>, nullptr},   // the kinds of primary documents
     {32, MakeHandler<CFieldFmtHandler>, nullptr},  // field formats of the document cards
+    {34, MakeHandler<CDayRestHandler>, nullptr},   // the daily balances
+    {35, MakeHandler<CMonthRestHandler>, nullptr}, // the monthly balances
+    {36, MakeHandler<CTurnoverHandler>, nullptr},  // the monthly turnovers between accounts
+    {39, MakeHandler<CCorrHandler>, nullptr},      // the correspondences of the sheet
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
 };
 
@@ -54,9 +62,21 @@ std::span<const CAcctBaseRow> AcctBaseTable() { return kBases; }
 std::span<const CAcctWindowRow> AcctWindowTable() { return kWindows; }
 
 void LinkMonthlyBalances() {
-  // The monthly balances (35) and the turnovers between accounts (36) add
-  // here: the plans' tree sources (25, 26) get the handler of 35 as their
-  // source of balances, and the handler of 35 gets that of 36.
+  // The plans' tree sources (25, 26) take the handler of 35 as their
+  // source of balances, and the handler of 35 takes that of 36.
+  auto handlerOf = [](int base) -> CTblHandler* {
+    CDbTable* t = GetTable(base);
+    return t ? t->m_pHandler : nullptr;
+  };
+  auto* monthRest = dynamic_cast<CMonthRestHandler*>(handlerOf(CMonthRestHandler::kBase));
+  auto* turnover = dynamic_cast<CTurnoverHandler*>(handlerOf(CTurnoverHandler::kBase));
+  if (monthRest) monthRest->m_pTurnover = turnover;
+  CDbTable* chart = GetTable(25);
+  if (auto* tree = chart ? dynamic_cast<CAcctPlanTree*>(chart->m_pTreeSource) : nullptr)
+    tree->m_pMonthRest = monthRest;
+  CDbTable* plan = GetTable(26);
+  if (auto* tree = plan ? dynamic_cast<CAnalPlanTree*>(plan->m_pTreeSource) : nullptr)
+    tree->m_pMonthRest = monthRest;
 }
 
 bool CAcctApp::CreateTableHandler(CDbTable* table) {
