@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "acct/AcctPlanTree.h"
+#include "acct/AcctTables.h"
+#include "acct/AnalPlanTree.h"
 #include "acct/CorrHandler.h"
 #include "acct/DayRestHandler.h"
 #include "acct/MonthRestHandler.h"
@@ -255,6 +258,38 @@ TEST_F(MonthlyTablesTest, TheDailyBalancesComeWithTheirRows) {
   EXPECT_EQ(T(34).GetRecCount(), CDayRestHandler::kRowCount);
   for (int f = 0; f < CDayRestHandler::kFieldCount; ++f)
     EXPECT_GE(days.FieldNumber(static_cast<CDayRestHandler::Field>(f)), 0) << f;
+}
+
+}  // namespace
+}  // namespace accttest
+
+namespace accttest {
+namespace {
+
+TEST_F(SheetTest, TheMonthlyBalancesAreLinkedToThePlansAndTheTurnoversAfterEveryAttach) {
+  auto* rests = dynamic_cast<CMonthRestHandler*>(T(35).m_pHandler);
+  ASSERT_NE(rests, nullptr);
+  auto* chartTree = dynamic_cast<CAcctPlanTree*>(T(25).m_pTreeSource);
+  auto* planTree = dynamic_cast<CAnalPlanTree*>(T(26).m_pTreeSource);
+  ASSERT_NE(chartTree, nullptr);
+  ASSERT_NE(planTree, nullptr);
+  EXPECT_EQ(chartTree->m_pMonthRest, rests);
+  EXPECT_EQ(planTree->m_pMonthRest, rests);
+  EXPECT_EQ(rests->m_pTurnover, T(36).m_pHandler);
+  // A new handler of 36 replaces the old one in the link; a new handler of
+  // 35 is handed to both trees.
+  ASSERT_TRUE(app_->CreateTableHandler(&T(36)));
+  EXPECT_EQ(rests->m_pTurnover, T(36).m_pHandler);
+  ASSERT_TRUE(app_->CreateTableHandler(&T(35)));
+  auto* again = dynamic_cast<CMonthRestHandler*>(T(35).m_pHandler);
+  EXPECT_EQ(chartTree->m_pMonthRest, again);
+  EXPECT_EQ(again->m_pTurnover, T(36).m_pHandler);
+  // A handler of another class leaves the trees without monthly balances.
+  delete T(35).m_pHandler;
+  T(35).m_pHandler = new CTblHandler(&T(35));
+  LinkMonthlyBalances();
+  EXPECT_EQ(chartTree->m_pMonthRest, nullptr);
+  EXPECT_EQ(planTree->m_pMonthRest, nullptr);
 }
 
 }  // namespace
