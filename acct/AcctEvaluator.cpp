@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "acct/AcctSettings.h"
+#include "acct/Builtins.h"
 #include "builtins/Handlers.h"
 
 namespace {
@@ -11,34 +12,34 @@ constexpr std::int16_t kG = SYM_FUNCTION;
 constexpr CEffect W = CEffect::kChangesData;
 using bi::FnStub;
 
-// Every accounting built-in is a global function. A row's handler and class
-// are replaced as its body comes; until then it fails as a built-in not
-// there yet (524, the name in the detail), and its class is the changing one.
+// Every accounting built-in is a global function. A built-in whose family is
+// not there yet fails as such (524, the name in the detail); every class is
+// the changing one.
 const CBuiltinEntry kBuiltins[] = {
-    {"CTRLCOUNT", kG, FnStub, W},
-    {"BTOD", kG, FnStub, W},
-    {"DTOB", kG, FnStub, W},
-    {"DATEKEY", kG, FnStub, W},
+    {"CTRLCOUNT", kG, acctbi::FnCtrlCount, W},
+    {"BTOD", kG, acctbi::FnBtod, W},
+    {"DTOB", kG, acctbi::FnDtob, W},
+    {"DATEKEY", kG, acctbi::FnDateKey, W},
     {"GET_FIRM", kG, FnStub, W},
-    {"SET_COUNT", kG, FnStub, W},
+    {"SET_COUNT", kG, acctbi::FnSetCount, W},
     {"ATOLCODE", kG, FnStub, W},
     {"LTOACODE", kG, FnStub, W},
-    {"D_FLT", kG, FnStub, W},
-    {"C_FLT", kG, FnStub, W},
-    {"D_AFLT", kG, FnStub, W},
-    {"C_AFLT", kG, FnStub, W},
-    {"L_NAME", kG, FnStub, W},
-    {"R_NAME", kG, FnStub, W},
-    {"TALM_CODE", kG, FnStub, W},
-    {"IS_CONT", kG, FnStub, W},
-    {"SET_CONT", kG, FnStub, W},
+    {"D_FLT", kG, acctbi::FnDFlt, W},
+    {"C_FLT", kG, acctbi::FnCFlt, W},
+    {"D_AFLT", kG, acctbi::FnDAFlt, W},
+    {"C_AFLT", kG, acctbi::FnCAFlt, W},
+    {"L_NAME", kG, acctbi::FnLName, W},
+    {"R_NAME", kG, acctbi::FnRName, W},
+    {"TALM_CODE", kG, acctbi::FnTalmCode, W},
+    {"IS_CONT", kG, acctbi::FnIsCont, W},
+    {"SET_CONT", kG, acctbi::FnSetCont, W},
     {"DO_DOC", kG, FnStub, W},
     {"OPEN_DOC", kG, FnStub, W},
-    {"GET_CNAME", kG, FnStub, W},
+    {"GET_CNAME", kG, acctbi::FnGetCName, W},
     {"GET_SDOC", kG, FnStub, W},
     {"GET_SCUST", kG, FnStub, W},
-    {"GET_TOP", kG, FnStub, W},
-    {"DEL_NAL", kG, FnStub, W},
+    {"GET_TOP", kG, acctbi::FnGetTop, W},
+    {"DEL_NAL", kG, acctbi::FnDelNal, W},
     {"GET_ANAME", kG, FnStub, W},
     {"MK_ATABLE", kG, FnStub, W},
     {"REST", kG, FnStub, W},
@@ -52,8 +53,8 @@ const CBuiltinEntry kBuiltins[] = {
     {"CACC", kG, FnStub, W},
     {"CROSS", kG, FnStub, W},
     {"ACCOUNT", kG, FnStub, W},
-    {"REGREST", kG, FnStub, W},
-    {"REGREZ", kG, FnStub, W},
+    {"REGREST", kG, acctbi::FnRegRest, W},
+    {"REGREZ", kG, acctbi::FnRegRez, W},
     {"DCLACCOUNT", kG, FnStub, W},
     {"NACCOUNT", kG, FnStub, W},
     {"NL_SUM", kG, FnStub, W},

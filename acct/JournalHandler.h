@@ -100,6 +100,10 @@ class CJournalHandler : public CTblHandler {
   void ResetCache();
   void SetFilterTexts(std::string_view debit, std::string_view credit, std::string_view debitCode,
                       std::string_view creditCode);
+  // The four texts in the order SetFilterTexts takes them.
+  std::array<std::string, 4> FilterTexts() const {
+    return {m_debitText, m_creditText, m_debitCodeText, m_creditCodeText};
+  }
   void SetFilterActive(bool on) { m_filterActive = on; }
   void SetSingleAccount(std::string_view text) { m_singleAccount = std::string(text); }
   bool IsFilterActive() const { return m_filterActive; }

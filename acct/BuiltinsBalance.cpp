@@ -1,0 +1,72 @@
+// The balance family, the sheet's rebuild and the declarations' rows of the
+// monthly balances.
+#include <string>
+
+#include "acct/AcctPlanHandler.h"
+#include "acct/AcctSettings.h"
+#include "acct/Builtins.h"
+#include "core/Format.h"
+#include "core/Value.h"
+#include "db/TableUseScope.h"
+#include "platform/Text.h"
+
+namespace acctbi {
+
+namespace {
+
+constexpr int kMonthRestBase = 35;
+constexpr int kDeclBase = 42;
+// Base 35's key: the row's text padded to this width, then the month.
+constexpr int kRestKeyWidth = 16;
+
+std::string TwoDigits(int month) { return FormatZeroPadded(static_cast<std::uint32_t>(month), 2, '0'); }
+
+// D_REST1 of base 35's row of key and month, 0 without one. The base is open.
+double FirstValue(CDbTable& rest, const std::string& key, int month) {
+  if (!rest.Seek(key + TwoDigits(month), false, tbl::kSeekExact)) return 0;
+  return rest.GetFieldDoubleByName("D_REST1");
+}
+
+}  // namespace
+
+BI_HANDLER(FnRegRest) {
+  (void)ev;
+  r.SetNumber(0);
+  CDbTable* decl = GetTable(kDeclBase);
+  if (!decl || !decl->IsOpen()) return 0;
+  int month = PeriodFirstMonth();
+  if (bi::IsNumberArg(a, 0)) month = bi::ArgInt(a, 0, 0);
+  if (month < 1 || month > 12) return 0;
+  const std::string key = plat::PadRight(decl->GetFieldRawByName("DCODE") +
+                                             decl->GetFieldRawByName("PCODE") +
+                                             decl->GetFieldRawByName("SCODE"),
+                                         kRestKeyWidth);
+  CTableUseScope scope(kMonthRestBase, 1);
+  if (!scope.Open(false)) return 0;
+  r.SetNumber(FirstValue(*GetTable(kMonthRestBase), key, month));
+  return 0;
+}
+
+BI_HANDLER(FnRegRez) {
+  (void)ev;
+  r.SetNumber(0);
+  std::string root;
+  if (bi::Given(a, 0) && (bi::IsNumberArg(a, 0) || bi::IsTextArg(a, 0)))
+    root = "R" + CAcctPlanHandler::Widen(plat::Trim(bi::ValueText(bi::Arg(a, 0))), 3, '0', true);
+  else
+    root = std::string(plat::TrimRight(AcctSettingText(AcctSetting::CUR_DOC)));
+  int first = 0, last = 0;
+  if (!MonthArgs(a, 1, &first, &last)) return 0;
+  // A root too wide for the key finds nothing, rather than a cut key.
+  const std::string key = CAcctPlanHandler::Widen(root + "  REZ", kRestKeyWidth);
+  if (key.size() > kRestKeyWidth) return 0;
+  CTableUseScope scope(kMonthRestBase, 1);
+  if (!scope.Open(false)) return 0;
+  CDbTable& rest = *GetTable(kMonthRestBase);
+  double sum = 0;
+  for (int month = first; month <= last; ++month) sum += FirstValue(rest, key, month);
+  r.SetNumber(sum);
+  return 0;
+}
+
+}  // namespace acctbi

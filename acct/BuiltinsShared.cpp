@@ -1,0 +1,44 @@
+// What the accounting built-ins share: the current window and base, account
+// and month arguments.
+#include "acct/Builtins.h"
+
+#include "app/Period.h"
+#include "app/SystemApp.h"
+#include "core/Evaluator.h"
+
+namespace acctbi {
+
+CWndBase* CurrentWindow() { return g_pSystemApp ? g_pSystemApp->m_pCurWindow : nullptr; }
+
+CDbTable* CurrentBase(const CEvaluator& ev) {
+  CDbTable* t = GetTable(ev.m_curBase);
+  return t && t->IsOpen() ? t : nullptr;
+}
+
+bool AccountArg(const CArgList& a, int i, std::string* text) {
+  if (!bi::Given(a, i)) return false;
+  const CValue& v = bi::Arg(a, i);
+  if (!v.IsText() && !v.IsNumber()) return false;
+  *text = bi::ValueText(v);
+  return true;
+}
+
+namespace {
+int MonthOf(const CValue& date, int dflt) {
+  const CValue& d = date.Deref();
+  return d.Type() == VT_DATE && d.GetDate() ? d.GetMonth() : dflt;
+}
+}  // namespace
+
+int PeriodFirstMonth() { return g_pPeriod ? MonthOf(g_pPeriod->m_start, g_pPeriod->m_firstMonth) : 1; }
+int PeriodLastMonth() { return g_pPeriod ? MonthOf(g_pPeriod->m_end, g_pPeriod->m_lastMonth) : 12; }
+
+bool MonthArgs(const CArgList& a, int first, int* from, int* to) {
+  *from = bi::IsNumberArg(a, first) ? bi::ArgInt(a, first, 0) : PeriodFirstMonth();
+  *to = bi::IsNumberArg(a, first + 1) ? bi::ArgInt(a, first + 1, 0) : PeriodLastMonth();
+  if (*from < 1 || *from > 12 || *to < 1 || *to > 12) return false;
+  if (*to < *from) *to = *from;
+  return true;
+}
+
+}  // namespace acctbi
