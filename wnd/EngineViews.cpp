@@ -7,12 +7,18 @@ CViewHandler* CreateEngineViewHandler(int number, bool& due) {
     case 1:
       due = true;
       return new (std::nothrow) CPanelView;
+    case 6:
+      due = true;
+      return new (std::nothrow) CDbfBrowseView;
     case 8:
       due = true;
       return new (std::nothrow) CWndListView;
     case 9:
       due = true;
       return new (std::nothrow) CItemListView;
+    case 10:
+      due = true;
+      return new (std::nothrow) CDbfToolsView;
     case 11:
       due = true;
       return new (std::nothrow) CColEditView;
@@ -32,6 +38,9 @@ CViewHandler* CreateEngineViewHandler(int number, bool& due) {
     case 20:
       due = true;
       return new (std::nothrow) CColListView;
+    case 23:
+      due = true;
+      return new (std::nothrow) CFmlListView;
     default:
       // The other behaviours of the engine are not made yet: the window
       // behaves as its description says.

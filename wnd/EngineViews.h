@@ -2,6 +2,8 @@
 // The engine's own view behaviours, by window number.
 #include "wnd/BlankListView.h"
 #include "wnd/ColListView.h"
+#include "wnd/DbfBrowseView.h"
+#include "wnd/FmlListView.h"
 #include "wnd/ItemListView.h"
 #include "wnd/PanelView.h"
 #include "wnd/RegisterViews.h"

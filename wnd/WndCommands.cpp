@@ -13,6 +13,7 @@
 #include "core/Units.h"
 #include "platform/FrameHost.h"
 #include "platform/StringTable.h"
+#include "wnd/DbfBrowseView.h"
 #include "wnd/Frame.h"
 #include "wnd/TblWnd.h"
 #include "wnd/WndBase.h"
@@ -199,8 +200,23 @@ void CWndBase::ToolsCommand(int id) {
       ForEachSelectedRow(&RecallOne);
       Refresh(false, false);
       break;
-    // Editing the indexes, appending from a file and showing the deleted
-    // records need the tools window's own behaviour.
+    case 33003:
+    case 33005: {
+      auto* browser = dynamic_cast<CDbfBrowseView*>(tools->View());
+      if (!browser) return;
+      if (id == 33003 ? browser->EditIndex(m_pTable) : browser->AppendFromFile(m_pTable))
+        Reload(nullptr, false, false);
+      break;
+    }
+    case 33006: {
+      auto* browser = dynamic_cast<CDbfBrowseView*>(tools->View());
+      if (!browser) return;
+      browser->m_showDeleted = !browser->m_showDeleted;
+      SetSysVarLogical(SysVar::SetDel, browser->m_showDeleted);
+      if (auto* table = dynamic_cast<CTblWnd*>(this)) table->m_showDeleted = browser->m_showDeleted;
+      Reload(nullptr, false, false);
+      break;
+    }
     default: break;
   }
 }

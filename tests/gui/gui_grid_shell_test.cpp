@@ -24,6 +24,7 @@
 #include "platform/Literal.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "wnd/BlankListView.h"
 #include "wnd/TblWnd.h"
 
 using namespace plat::literals;
@@ -36,13 +37,14 @@ using guitest::Settle;
 
 constexpr int kFormsWindow = 17;
 
-// The F_LABEL of the first record of BLANKS.DBF in folder (drive root 'Q').
+// The F_LABEL of the last record of BLANKS.DBF in folder (drive root 'Q').
 std::string FirstLabel(const std::string& folder) {
   CEvaluator evaluator;
   plat::SetDriveRoot('Q', folder);
   CDbTable t;
   if (t.Open("Q:\\BLANKS", "BLANKSCHK", false, true, 0) == 0) return "(no file)";
-  t.GoTop();
+  // The form the test added, after the delivered ones.
+  t.GoBottom();
   const std::string label(plat::TrimRight(t.GetFieldString(t.FieldIndex("F_LABEL"))));
   t.Close();
   return label;
@@ -59,9 +61,10 @@ TEST(GuiGridShell, ATableWindowShowsAsAGridAndWhatIsTypedReachesItsBase) {
     CEvaluator evaluator;
     plat::SetDriveRoot('Q', data.string());
     CDbTable t;
-    ASSERT_NE(t.Open("Q:\\BLANKS", "BLANKSADD", false, false, 1), 0);
+    ASSERT_NE(t.Open("Q:\\BLANKS", "BLANKSADD", false, false, 2), 0);
     ASSERT_TRUE(t.Append(false, false, nullptr, nullptr));
     t.SetFieldText(t.FieldIndex("CODE"), "01");
+    t.SetFieldText(t.FieldIndex("N_OBJ"), "01");
     t.SetFieldText(t.FieldIndex("F_LABEL"), std::string("Счёт"_w));
     ASSERT_TRUE(t.Commit(true));
     t.Close();
@@ -105,6 +108,12 @@ TEST(GuiGridShell, ATableWindowShowsAsAGridAndWhatIsTypedReachesItsBase) {
     boxes.start(200);
     CWndBase* window = g_pSystemApp->GetWindow(kFormsWindow);
     ASSERT_NE(window, nullptr);
+    // The forms list shows for a request: window 1's forms, for export.
+    ASSERT_TRUE(window->CreateViewHandler());
+    auto* request = dynamic_cast<CBlankListView*>(window->View());
+    ASSERT_NE(request, nullptr);
+    request->m_windowCode = 1;
+    request->m_export = true;
     ASSERT_TRUE(OpenWindow(window, nullptr, false, false, nullptr, false));
     Settle();
     gui::CGridWidget* shown = nullptr;

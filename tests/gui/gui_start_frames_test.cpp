@@ -79,7 +79,7 @@ TEST(GuiStart, TheMainWindowShowsTheBarsAndItsWindowsInFrames) {
     QCoreApplication::processEvents();
     EXPECT_EQ(host.Child(panel->m_frame), first);
 
-    gui::CChildFrame* child = FrameOf(host, 17);
+    gui::CChildFrame* child = FrameOf(host, 12);
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isVisible());
 
@@ -108,7 +108,7 @@ TEST(GuiStart, TheMainWindowShowsTheBarsAndItsWindowsInFrames) {
     EXPECT_EQ(frame.Pane(kPaneFirm)->text(), gui::ToQt(SysVarText(SysVar::Firm)));
     ASSERT_NE(g_pPeriod, nullptr);
     EXPECT_EQ(frame.Pane(kPanePeriod)->text(), gui::ToQt(g_pPeriod->m_caption));
-    EXPECT_EQ(frame.Pane(kPaneCaption)->text(), QStringLiteral("Бланки"));
+    EXPECT_EQ(frame.Pane(kPaneCaption)->text(), QStringLiteral("Меню"));
     EXPECT_TRUE(frame.Pane(kPanePosition)->text().startsWith(QStringLiteral("Таблица: ")));
 
     // Nobody has logged in: the run-time items are disabled before the
@@ -138,9 +138,9 @@ TEST(GuiStart, TheMainWindowShowsTheBarsAndItsWindowsInFrames) {
 
 TEST(GuiStart, TheUsersMoveOfAFrameIsKeptAndTheWindowComesBackThere) {
   RunStarted([](gui::CMFrame&, gui::CQtFrameHost& host) {
-    gui::CChildFrame* child = FrameOf(host, 17);
+    gui::CChildFrame* child = FrameOf(host, 12);
     ASSERT_NE(child, nullptr);
-    CWndBase* w = g_pSystemApp->GetWindow(17);
+    CWndBase* w = g_pSystemApp->GetWindow(12);
     w->m_layoutChanged = false;
     const QRect moved = child->geometry().translated(37, 21);
     child->setGeometry(moved);  // as a drag by the caption does
@@ -149,7 +149,7 @@ TEST(GuiStart, TheUsersMoveOfAFrameIsKeptAndTheWindowComesBackThere) {
     w->Close();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->m_frame, 0);
-    gui::CChildFrame* again = FrameOf(host, 17);
+    gui::CChildFrame* again = FrameOf(host, 12);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->geometry(), moved);
   });

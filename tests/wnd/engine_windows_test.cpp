@@ -7,55 +7,12 @@
 #include "platform/HeadlessFrameHost.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
-#include "tests/wnd/wnd_fixture.h"
+#include "tests/wnd/engine_fixture.h"
 #include "wnd/EngineViews.h"
 #include "wnd/TblWnd.h"
 
 using namespace wndtest;
 using namespace plat::literals;
-
-namespace {
-
-class EngineWindowsTest : public WndTest {
- protected:
-  void SetUp() override {
-    WndTest::SetUp();
-    std::filesystem::copy(TESK_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(app_.LoadBasesRegister());
-    scope_.Add(6, 1);
-    scope_.Add(7, 1);
-    scope_.Add(3, 1);
-    ASSERT_TRUE(scope_.Open(false));
-  }
-  // The row of a table window whose column shows text.
-  static int FindRow(CTblWnd& w, int column, const std::string& text) {
-    for (int r = 0; r < w.GetRowCount(); ++r) {
-      w.SetCurrentRow(r);
-      CValue v;
-      w.GetColumnValue(v, column);
-      if (plat::Trim(v.Deref().PlainText()) == text) return r;
-    }
-    return -1;
-  }
-  CTblWnd* Open(int number, CWndBase* caller) {
-    if (!app_.OpenWindow(number, caller, false)) return nullptr;
-    return dynamic_cast<CTblWnd*>(app_.GetWindow(number));
-  }
-
-  // The windows and the scope give their bases back before the fixture
-  // resets the tables.
-  void TearDown() override {
-    app_.DeleteWindows(0);
-    scope_.Release();
-    WndTest::TearDown();
-  }
-
-  plat::ScopedHeadlessFrameHost host_;
-  CSystemApp app_;
-  CTableUseScope scope_;
-};
-
-}  // namespace
 
 TEST_F(EngineWindowsTest, TheInputWindowKeepsItsValueInTheSecondColumn) {
   CTblWnd input(19, 3);

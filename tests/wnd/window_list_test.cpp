@@ -1,6 +1,7 @@
 // The window list built from the windows register, and the shell's service
 // windows: a window run for a choice, the forms list, the input window and
 // the text editor.
+#include "forms/BlankHandlers.h"
 #include "tests/wnd/window_fixture.h"
 #include "wnd/BlankListView.h"
 #include "wnd/ValueListView.h"
@@ -154,6 +155,10 @@ TEST_F(WindowListTest, AWindowRunForAValueIsTrueOnlyWithAChoice) {
 TEST_F(WindowListTest, PrintingFillsTheFormsRequestForTheRunOnly) {
   CWndBase* forms = Add<CWndBase>(17);
   TestWnd* w = Add(5);
+  // The forms list shows only over the form headers' handler.
+  CBlankHeadHandler headers;
+  ASSERT_TRUE(forms->CreateViewHandler());
+  dynamic_cast<CBlankListView*>(forms->View())->m_pHeaders = &headers;
   w->m_formsNumber = 12;
   struct Seen {
     int windowCode, state;
