@@ -38,7 +38,13 @@ int TakeAnswer(CValue* value) {
   return result;
 }
 
-CValue Passed(const CValue* value) { return value ? value->Deref() : CValue(); }
+// The value passed, or the blank date.
+CValue Passed(const CValue* value) {
+  if (value) return value->Deref();
+  CValue blank;
+  blank.SetBlankDate();
+  return blank;
+}
 
 // Leaves the work base with exactly one blank record. Zap refuses a shared
 // base: then the records found are deleted first, so the base never grows.

@@ -37,14 +37,14 @@ class OtherHandler : public CTblHandler {
 };
 
 TEST_F(AcctAppTest, TheBaseFactoryGivesEachListedBaseItsHandlerAndLeavesTheOthers) {
-  WriteBases({BaseRow("4", "MENU"), BaseRow("29", "B29"), BaseRow("28", "B28"), BaseRow("40", "TSHEET"),
+  WriteBases({BaseRow("4", "MENU"), BaseRow("33", "B33"), BaseRow("28", "B28"), BaseRow("29", "B29"),
               BaseRow("32", "FDOCS"), BaseRow("46", "OPCHOICE"), BaseRow("71", "B71")});
   ASSERT_TRUE(app_->LoadBasesRegister());
   struct Case {
     int base;
     bool fieldFormats;
     bool anyHandler;
-  } cases[] = {{32, true, true},   {29, false, false}, {40, false, false}, {28, false, false},
+  } cases[] = {{32, true, true},   {33, false, false}, {29, false, false}, {28, false, false},
                {46, false, false}, {71, false, false}, {4, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);

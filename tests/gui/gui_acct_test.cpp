@@ -156,6 +156,53 @@ TEST(GuiAcct, ThePeriodDialogSetsThePeriodAtOnceAndCancelPutsItBack) {
   EXPECT_TRUE(restored);
 }
 
+// Characters typed as the user does.
+void Type(QWidget* to, const QString& text) {
+  for (QChar c : text) {
+    const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_X;
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+  }
+}
+
+TEST(GuiAcct, AYearTypedAndEnteredSetsTheWholeYearAndOkKeepsIt) {
+  bool entered = false;
+  QString typed;
+  QString caption;
+  RunOnMarch2004([&](gui::CMFrame& frame) {
+    QLabel* pane = frame.Pane(kPanePeriod);
+    QAction* item = MenuItem(frame.menuBar()->actions().value(frame.menuBar()->actions().size() - 2)->menu(), 33100);
+    ASSERT_NE(item, nullptr);
+    Poll(&frame, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      auto* year = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("year")) : nullptr;
+      if (!year) return false;
+      year->setFocus();
+      year->selectAll();
+      Type(year, QStringLiteral("x2005"));  // the letter is refused
+      Key(year, Qt::Key_Return);
+      Poll(dialog, [&frame, dialog, year, pane, &entered, &typed] {
+        if (pane->text() != QStringLiteral("2005 г.")) return false;
+        entered = true;
+        typed = year->text();
+        auto* ok = dialog->findChild<QPushButton*>();
+        ok->click();
+        return true;
+      });
+      return true;
+    });
+    item->trigger();
+    Poll(&frame, [&frame, pane, &caption] {
+      caption = pane->text();
+      frame.close();
+      return true;
+    });
+  });
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(typed, QStringLiteral("2005"));
+  EXPECT_EQ(caption, QStringLiteral("2005 г."));
+}
+
 TEST(GuiAcct, TheToolbarsFirstButtonOpensTheAboutBox) {
   bool shown = false;
   RunOnMarch2004([&](gui::CMFrame& frame) {
