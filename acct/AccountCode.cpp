@@ -28,6 +28,8 @@ constexpr int kNoQuantityWindow = 78;
 constexpr std::array<int, 7> kGroupChoosers = {30, 35, 38, 41, 52, 76, 78};
 // The least length of an analytic section that is kept as it stands.
 constexpr std::size_t kSectionLength = 4;
+// A text without a separator this long or longer is an analytic code.
+constexpr std::size_t kLeastAnalyticCode = 4;
 
 template <class H>
 H* HandlerOf(int base) {
@@ -117,30 +119,42 @@ CAccountCode::CAccountCode(std::string_view text)
 CAccountCode::~CAccountCode() = default;
 
 void CAccountCode::Normalise() {
-  m_key.clear();
-  m_wildcard = false;
-  const std::string_view text = plat::Trim(m_text);
-  if (text.empty()) return;
+  const CAccountKey k = NormaliseAccountText(m_text, false);
+  m_key = k.key;
+  m_wildcard = k.wildcard;
+}
+
+CAccountKey NormaliseAccountText(std::string_view given, bool analyticCodes) {
+  CAccountKey out;
+  const std::string_view text = plat::Trim(given);
+  if (text.empty()) return out;
   std::size_t sep = text.find('.');
   if (sep == std::string_view::npos) sep = text.find(',');
+  const bool separated = sep != std::string_view::npos && sep != 0;
+  if (!separated && analyticCodes && text.size() >= kLeastAnalyticCode) {
+    out.analytic = true;
+    out.key = Chart::Widen(text, Plan::kKeyWidth);
+    return out;
+  }
   std::string_view account = text;
   std::string sub;
   bool hasSub = false;
-  if (sep != std::string_view::npos && sep != 0) {
+  if (separated) {
     account = text.substr(0, sep);
     if (sep + 1 < text.size()) {
       sub = std::string(text.substr(sep + 1));
       hasSub = true;
       const std::size_t star = sub.find('*', 1);
       if (star != std::string::npos) {
-        m_wildcard = true;
+        out.wildcard = true;
         sub.resize(1);
       }
     }
   }
   std::string key = Chart::Widen(account, Chart::kOwnWidth, '0', true);
   if (hasSub) key += "." + sub;
-  m_key = Chart::Widen(key, Chart::kKeyWidth);
+  out.key = Chart::Widen(key, Chart::kKeyWidth);
+  return out;
 }
 
 bool CAccountCode::CheckSide(const CValue& account, const CValue& analytic) {

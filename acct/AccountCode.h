@@ -26,6 +26,20 @@ inline constexpr int kMsgSectionNotFound = 812;
 // "Введите Количество для %s"
 inline constexpr int kMsgEnterQuantity = 813;
 
+// An account text as a key of the chart: trimmed; the separator is the
+// first '.', else the first ','; the account padded on the left with '0' to
+// two, then "." and the sub-account, blank-padded to five ("1" gives "01",
+// "41,3" gives "41.3 "). A sub-account holding '*' after its first character
+// is a wildcard, cut to that character. With analyticCodes a text of four or
+// more characters without a separator (or with one in first place) is an
+// analytic code, padded to sixteen. An empty text gives an empty key.
+struct CAccountKey {
+  std::string key;
+  bool wildcard = false;
+  bool analytic = false;
+};
+CAccountKey NormaliseAccountText(std::string_view text, bool analyticCodes);
+
 class CAccountCode {
  public:
   // The windows that choose within account groups and ask quantities.

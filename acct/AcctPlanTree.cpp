@@ -1,6 +1,7 @@
 #include "acct/AcctPlanTree.h"
 
 #include "acct/AcctPlanHandler.h"
+#include "acct/BalanceQuery.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
 #include "platform/Literal.h"
@@ -57,14 +58,21 @@ bool CAcctPlanTree::BindFields(const char*, const char*, const char*, const char
   return true;
 }
 
-bool CAcctPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) { return true; }
+bool CAcctPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
+  if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  return true;
+}
 
-bool CAcctPlanTree::AfterChildren(bool*, CValue* a1, CValue*, CValue*) {
+bool CAcctPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
   if (m_deleting) return DeleteNodeRecord(true);
   if (!m_pTable || !m_pPlan) return false;
   switch (m_mode) {
     case kModeRenumber:
       return a1 && Renumber(*a1);
+    case kBalanceWalkMode:
+      return CloseBalanceNode(m_accumulators, IsGroup(), m_pMonthRest,
+                              m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)), false,
+                              m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), a1, a2);
     case kModeSetType:
       m_pTable->SetFieldDouble(m_pPlan->FieldNumber(Plan::TYPE_C),
                                a1 ? a1->Deref().GetNumber() : 0.0);

@@ -2,6 +2,7 @@
 
 #include "acct/AcctPlanTree.h"
 #include "acct/AnalPlanHandler.h"
+#include "acct/BalanceQuery.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
 #include "platform/Text.h"
@@ -14,10 +15,17 @@ using Plan = CAnalPlanHandler;
 
 CAnalPlanTree::~CAnalPlanTree() = default;
 
-bool CAnalPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) { return true; }
+bool CAnalPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
+  if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  return true;
+}
 
-bool CAnalPlanTree::AfterChildren(bool*, CValue*, CValue*, CValue*) {
+bool CAnalPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
   if (m_deleting) return DeleteNodeRecord(true);
+  if (m_mode == kBalanceWalkMode && m_pTable && m_pPlan)
+    return CloseBalanceNode(m_accumulators, IsGroup(), m_pMonthRest,
+                            m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)), true,
+                            m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), a1, a2);
   return true;
 }
 

@@ -66,6 +66,17 @@ BI_HANDLER(FnIsCont);
 BI_HANDLER(FnSetCont);
 BI_HANDLER(FnGetTop);
 BI_HANDLER(FnDelNal);
+// Balances.
+BI_HANDLER(FnRest);
+BI_HANDLER(FnDRest);
+BI_HANDLER(FnCRest);
+BI_HANDLER(FnSaldo);
+BI_HANDLER(FnDSaldo);
+BI_HANDLER(FnCSaldo);
+BI_HANDLER(FnAcc);
+BI_HANDLER(FnDAcc);
+BI_HANDLER(FnCAcc);
+BI_HANDLER(FnCross);
 // The declarations' rows of the monthly balances.
 BI_HANDLER(FnRegRest);
 BI_HANDLER(FnRegRez);

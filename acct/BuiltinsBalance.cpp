@@ -4,6 +4,7 @@
 
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctSettings.h"
+#include "acct/BalanceQuery.h"
 #include "acct/Builtins.h"
 #include "core/Format.h"
 #include "core/Value.h"
@@ -27,7 +28,48 @@ double FirstValue(CDbTable& rest, const std::string& key, int month) {
   return rest.GetFieldDoubleByName("D_REST1");
 }
 
+// The worker of the balance family: one account, the side and measure of
+// the built-in, the months from the second and third arguments.
+int BalanceBuiltin(const CArgList& a, CValue& r, int side, int measure) {
+  std::string account;
+  if (!AccountArg(a, 0, &account)) return kMsgBadArgs;
+  r.SetNumber(0);
+  CBalanceQuery query(account);
+  query.m_side = side;
+  query.m_measure = measure;
+  if (!MonthArgs(a, 1, &query.m_firstMonth, &query.m_lastMonth)) return 0;
+  const double result = query.Compute();
+  r.SetNumber(result);
+  return 0;
+}
+
+using Q = CBalanceQuery;
+
 }  // namespace
+
+BI_HANDLER(FnRest) { (void)ev; return BalanceBuiltin(a, r, Q::kBoth, Q::kOpening); }
+BI_HANDLER(FnDRest) { (void)ev; return BalanceBuiltin(a, r, Q::kDebit, Q::kOpening); }
+BI_HANDLER(FnCRest) { (void)ev; return BalanceBuiltin(a, r, Q::kCredit, Q::kOpening); }
+BI_HANDLER(FnSaldo) { (void)ev; return BalanceBuiltin(a, r, Q::kBoth, Q::kClosing); }
+BI_HANDLER(FnDSaldo) { (void)ev; return BalanceBuiltin(a, r, Q::kDebit, Q::kClosing); }
+BI_HANDLER(FnCSaldo) { (void)ev; return BalanceBuiltin(a, r, Q::kCredit, Q::kClosing); }
+BI_HANDLER(FnAcc) { (void)ev; return BalanceBuiltin(a, r, Q::kBoth, Q::kTurnover); }
+BI_HANDLER(FnDAcc) { (void)ev; return BalanceBuiltin(a, r, Q::kDebit, Q::kTurnover); }
+BI_HANDLER(FnCAcc) { (void)ev; return BalanceBuiltin(a, r, Q::kCredit, Q::kTurnover); }
+
+BI_HANDLER(FnCross) {
+  (void)ev;
+  std::string debit, credit;
+  if (a.GetSize() < 2 || !AccountArg(a, 0, &debit) || !AccountArg(a, 1, &credit))
+    return kMsgBadArgs;
+  r.SetNumber(0);
+  const std::string_view second(credit);
+  CBalanceQuery query(debit, &second);
+  if (!MonthArgs(a, 2, &query.m_firstMonth, &query.m_lastMonth)) return 0;
+  const double result = query.Compute();
+  r.SetNumber(result);
+  return 0;
+}
 
 BI_HANDLER(FnRegRest) {
   (void)ev;
