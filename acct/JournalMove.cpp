@@ -45,7 +45,7 @@ bool CJournalHandler::MoveOperation(const CValue& newDate, std::string* key, boo
   const bool numbered = number != kNoNumber;
   CValue oldDate;
   MakeDateFromDayMonth(&oldDate, oldKey, 0);
-  if (numbered && oldDate.IsEqualTo(newDate.Deref())) {
+  if ((numbered || IsSecondJournal()) && oldDate.IsEqualTo(newDate.Deref())) {
     if (key) *key = oldKey;
     return true;
   }
@@ -60,7 +60,8 @@ bool CJournalHandler::MoveOperation(const CValue& newDate, std::string* key, boo
     if (!MakeCodeKey(&made, newDate, &code)) return false;
     newKey = made.Deref().String();
   }
-  if (!numbered || t.Seek(newKey, false, tbl::kSeekExact)) {
+  // The second journal never numbers its operations: they keep "0000".
+  if (!IsSecondJournal() && (!numbered || t.Seek(newKey, false, tbl::kSeekExact))) {
     if (!IssueKey(newDate, journal::WorkingYear(), &newKey)) return false;
   }
   const bool wasInside = InSavedBounds(oldDate);

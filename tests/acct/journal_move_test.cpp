@@ -170,3 +170,19 @@ TEST_F(JournalMoveTest, OnlyTheFirstPostingOfAnOwnOperationTakesANewDate) {
   EXPECT_EQ(CountKey("103060006"), 4);
   EXPECT_EQ(CountKey("103040006"), 0);
 }
+
+TEST_F(JournalMoveTest, TheSecondJournalMovesItsOperationsWithoutNumbers) {
+  CTableUseScope s(50, 1);
+  ASSERT_TRUE(s.Open(false));
+  CDbTable& t = *GetTable(50);
+  ASSERT_TRUE(t.Append(false, false, nullptr, nullptr));
+  auto& second = *dynamic_cast<CJournalHandler*>(t.m_pHandler);
+  std::string key = "103150000";
+  ASSERT_TRUE(second.MoveOperation(Date(2004, 3, 20), &key, false, nullptr, nullptr));
+  EXPECT_EQ(key, "103200000");
+  ASSERT_TRUE(second.MoveOperation(Date(2004, 3, 20), &key, false, nullptr, nullptr));
+  EXPECT_EQ(key, "103200000");
+  EXPECT_EQ(LastNumber(), 26);
+  t.GoTop(false);
+  EXPECT_EQ(std::string(plat::TrimRight(t.GetFieldStringByName("B_CODE"))), "103200000");
+}

@@ -112,6 +112,31 @@ TEST_F(JournalSumsTest, TurnoversOfTheMonthByAccountAndAnalyticCode) {
   EXPECT_EQ(Turnover("51", "51", false, 4, 4), std::make_pair(0.0, 0.0));
 }
 
+TEST_F(JournalSumsTest, PairsAndOneDigitWildcardsNarrowTheTurnover) {
+  AddSubAccountFixture();  // 60.1/51 of 1.00 and 60.12/51 of 2.00
+  struct Case {
+    const char* debit;
+    const char* credit;
+    bool pair, debitWild, creditWild;
+    double debitTotal, creditTotal;
+  } cases[] = {
+      {"51", "51", false, false, false, 438000, 128603},
+      {"51", "51", true, false, false, 0, 0},
+      {"60", "51", true, false, false, 118003, 118003},
+      {"60.", "51", false, true, false, 118001, 118001},
+      {"60.", "51", true, true, false, 118001, 118001},
+      {"6", "6", false, true, true, 0, 202500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.debit) + "/" + c.credit);
+    double debit = -1, credit = -1;
+    ASSERT_TRUE(J().GetTurnover(c.debit, c.credit, &debit, &credit, false, false, 3, 3, c.pair,
+                                c.debitWild, c.creditWild));
+    EXPECT_NEAR(debit, c.debitTotal, 0.001);
+    EXPECT_NEAR(credit, c.creditTotal, 0.001);
+  }
+}
+
 TEST_F(JournalSumsTest, TheDeliveredMonthAddsUpByAccountByGroupAndInAll) {
   struct Row {
     const char* account;
