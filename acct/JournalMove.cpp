@@ -69,7 +69,7 @@ bool CJournalHandler::MoveOperation(const CValue& newDate, std::string* key, boo
   while (t.Seek(oldKey, false, tbl::kSeekExact)) {
     if (!RekeyDocuments(0, false, &newKey)) return false;
     PutText(B_CODE, newKey);
-    if (!t.Commit(true)) return false;
+    if (!t.Commit(false)) return false;
     if (sheetKept && wasInside != isInside) Apply(isInside);
     if (counter) {
       bool visible = true;
