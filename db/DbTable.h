@@ -323,4 +323,7 @@ class CDbTable {
   // until its commit or the next move; 0 when none.
   long m_appendLock = 0;
   void EndAppendLock();
+  // The record in the OEM code page on its way to the engine, kept to spare
+  // an allocation per write.
+  std::string m_oemBuffer;
 };

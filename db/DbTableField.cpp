@@ -1,6 +1,9 @@
 // Typed reads and writes of the fields of the record buffer.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/Messages.h"
 #include "db/DbCommon.h"
@@ -20,15 +23,62 @@ double ParseNumber(const std::string& text) { return std::strtod(text.c_str(), n
 bool CDbTable::StoreText(int index, std::string_view text) {
   const CDbField& f = m_fields[static_cast<std::size_t>(index)];
   if (m_buffer.size() < static_cast<std::size_t>(f.offset + f.len)) return false;
-  m_buffer.replace(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.len),
-                   plat::PadRight(text.substr(0, static_cast<std::size_t>(f.len)), f.len));
+  // The text cut or blank-filled to the field's width, straight into place.
+  const std::size_t len = static_cast<std::size_t>(f.len);
+  const std::size_t n = std::min(text.size(), len);
+  char* at = m_buffer.data() + f.offset;
+  std::memmove(at, text.data(), n);
+  std::memset(at + n, ' ', len - n);
   MarkSet(index);
   m_modified = true;
   return true;
 }
 
+namespace {
+
+// What plat::FormatNumber(plat::RoundTo(number, dec), width, dec) gives, for
+// 0 <= dec <= 6, in out (width bytes), worked out in integers; false where
+// that is not sure to give the same digits (a value too large, or one whose
+// scaled value lies near a rounding tie), and the caller formats it the
+// long way. Numbers are stored for every appended or changed record.
+bool FormatFixedFast(double number, int width, int dec, char* out) {
+  if (width < 1 || width > 32 || dec < 0 || dec > 6 || !std::isfinite(number)) return false;
+  static constexpr double kScale[7] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  const double rounded = plat::RoundTo(number, dec);
+  const double v = plat::NumLess(rounded, 0.0) ? rounded - plat::kNumTolerance : rounded + plat::kNumTolerance;
+  const double scaled = std::fabs(v) * kScale[dec];
+  if (!(scaled < 1e13)) return false;
+  const double whole = std::floor(scaled);
+  const double frac = scaled - whole;
+  if (std::fabs(frac - 0.5) < 0.01) return false;
+  auto digits = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  // The text from the right: decimals, the point, the integer part (at
+  // least one digit), the sign of a negative value.
+  char text[40];
+  int p = static_cast<int>(sizeof text);
+  for (int i = 0; i < dec; ++i, digits /= 10) text[--p] = static_cast<char>('0' + digits % 10);
+  if (dec > 0) text[--p] = '.';
+  do {
+    text[--p] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  if (v < 0) text[--p] = '-';
+  const int n = static_cast<int>(sizeof text) - p;
+  if (n > width) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return true;
+  }
+  std::memset(out, ' ', static_cast<std::size_t>(width - n));
+  std::memcpy(out + (width - n), text + p, static_cast<std::size_t>(n));
+  return true;
+}
+
+}  // namespace
+
 bool CDbTable::FormatForField(const CDbField& f, double number, std::string* out) {
-  *out = plat::FormatNumber(plat::RoundTo(number, f.decimals), f.len, f.decimals);
+  char fast[32];
+  if (FormatFixedFast(number, f.len, f.decimals, fast)) out->assign(fast, static_cast<std::size_t>(f.len));
+  else *out = plat::FormatNumber(plat::RoundTo(number, f.decimals), f.len, f.decimals);
   if (out->find('*') == std::string::npos) return true;
   // An amount that does not fit is never stored as a row of nines.
   ShowMessage(plat::LoadTemplate(kMsgNumberTooWide, {f.name}));
@@ -36,8 +86,12 @@ bool CDbTable::FormatForField(const CDbField& f, double number, std::string* out
 }
 
 bool CDbTable::StoreNumber(int index, double number) {
+  const CDbField& f = m_fields[static_cast<std::size_t>(index)];
+  char fast[32];
+  if (FormatFixedFast(number, f.len, f.decimals, fast) && fast[0] != '*')
+    return StoreText(index, std::string_view(fast, static_cast<std::size_t>(f.len)));
   std::string s;
-  return FormatForField(m_fields[static_cast<std::size_t>(index)], number, &s) && StoreText(index, s);
+  return FormatForField(f, number, &s) && StoreText(index, s);
 }
 
 bool CDbTable::PutField(int index, const CValue* value) {
@@ -85,6 +139,9 @@ bool CDbTable::SetFieldInt(int index, int n) {
 bool CDbTable::SetFieldIntByName(std::string_view name, int n) { return SetFieldInt(FieldIndex(name), n); }
 
 bool CDbTable::SetFieldDouble(int index, double d) {
+  // A number into a numeric field needs no value to carry it.
+  if (ValidIndex(index) && !m_readOnly && m_fields[static_cast<std::size_t>(index)].type == 'N')
+    return StoreNumber(index, d);
   CValue v(d);
   return PutField(index, &v);
 }

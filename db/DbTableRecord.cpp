@@ -58,12 +58,16 @@ void CDbTable::SetBuffer(std::string_view text) {
 }
 
 bool CDbTable::WriteBuffer(const std::string& buffer) {
-  std::string out = buffer;
-  if (m_fieldConversion) ToOem(out);
+  const char* out = buffer.data();
+  if (m_fieldConversion) {
+    m_oemBuffer = buffer;
+    ToOem(m_oemBuffer);
+    out = m_oemBuffer.data();
+  }
   m_indexRepaired = false;
   // A record written before its index failed is not written again: the
   // rebuild has indexed it.
-  return tbl::WriteRecord(out.data()) != 0 || m_indexRepaired;
+  return tbl::WriteRecord(out) != 0 || m_indexRepaired;
 }
 
 // Under the record lock: the record as it is on disk now, with only this

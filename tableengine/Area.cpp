@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +65,22 @@ NtxMode ModeOf(int mode) {
   return mode == 2 ? NtxMode::kExclusive : mode == 1 ? NtxMode::kReadOnly : NtxMode::kShared;
 }
 
+// Whether any byte has its high bit set: the code pages differ only there.
+bool AnyHighByte(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return true;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) & 0x80) return true;
+  return false;
+}
+
 void TranslateFields(const std::vector<FieldDesc>& fields, char* rec, bool toAnsi) {
   for (const FieldDesc& f : fields) {
-    if (f.type != 'C') continue;
+    if (f.type != 'C' || !AnyHighByte(rec + f.offset, static_cast<std::size_t>(f.length))) continue;
     if (toAnsi) plat::OemToAnsiInPlace(rec + f.offset, static_cast<std::size_t>(f.length));
     else plat::AnsiToOemInPlace(rec + f.offset, static_cast<std::size_t>(f.length));
   }

@@ -1,5 +1,6 @@
 #include "tableengine/Dbf.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,17 +99,17 @@ bool DbfFile::WriteCountMapped(const unsigned char* h) {
 void DbfFile::Unmap() {
   if (head_) ::munmap(head_, kHeadMap);
   head_ = nullptr;
-  if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
+  if (map_) ::munmap(map_, mapLen_);
   map_ = nullptr;
   mapLen_ = 0;
   fileKnown_ = 0;
 }
 
-bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
+bool DbfFile::Covers(std::uint64_t end) {
   if (mapFailed_ || cache_ || fd_ < 0) return false;
-  const std::uint64_t end = off + n;
   if (end > fileKnown_) {
-    // Only bytes the file holds: past its end a read is refused as before.
+    // Only bytes the file holds: past its end a read is refused as before,
+    // and a write there would fault.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return false;
     fileKnown_ = static_cast<std::uint64_t>(st.st_size);
@@ -122,19 +123,30 @@ bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
       mapFailed_ = true;
       return false;
     }
-    if (map_) ::munmap(const_cast<char*>(map_), mapLen_);
+    if (!map_) writable_ = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (map_) ::munmap(map_, mapLen_);
     map_ = nullptr;
     mapLen_ = 0;
     const std::size_t len = static_cast<std::size_t>(end) + kMapSlack;
-    void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+    void* p = ::mmap(nullptr, len, writable_ ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) {
-      mapFailed_ = true;  // this file is read by calls from now on
+      mapFailed_ = true;  // this file is read and written by calls from now on
       return false;
     }
-    map_ = static_cast<const char*>(p);
+    map_ = static_cast<char*>(p);
     mapLen_ = len;
   }
-  return CopyMapped(buf, map_ + off, n);
+  return true;
+}
+
+bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
+  return Covers(off + n) && CopyMapped(buf, map_ + off, n);
+}
+
+bool DbfFile::WriteMapped(std::uint64_t off, const char* buf, std::size_t n) {
+  // A page that cannot take the bytes (no room on the disk) faults: the
+  // write call then reports why.
+  return Covers(off + n) && writable_ && CopyMapped(map_ + off, buf, n);
 }
 
 bool DbfFile::ValidField(const NewField& f) {
@@ -324,6 +336,9 @@ bool DbfFile::WriteAt(std::uint64_t off, const char* buf, std::size_t n) {
     done += static_cast<std::size_t>(w);
   }
   PatchCache(off, buf, n);
+  // The file holds these bytes now: no need to ask for its size before
+  // writing them again through the mapping.
+  if (off + n > fileKnown_) fileKnown_ = off + n;
   return true;
 }
 
@@ -360,6 +375,8 @@ bool DbfFile::WriteRecord(std::uint32_t recno, const char* buf) {
     std::memcpy(HeldRecord(recno), buf, static_cast<std::size_t>(recLen_));
     return true;
   }
+  // A record the file holds, shared: into the kernel's page, no call.
+  if (WriteMapped(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_))) return true;
   return WriteAt(RecordOffset(recno), buf, static_cast<std::size_t>(recLen_));
 }
 
@@ -368,6 +385,8 @@ bool DbfFile::WritePart(std::uint32_t recno, int offset, const char* data, int l
     std::memcpy(HeldRecord(recno) + offset, data, static_cast<std::size_t>(len));
     return true;
   }
+  if (WriteMapped(RecordOffset(recno) + static_cast<std::uint64_t>(offset), data, static_cast<std::size_t>(len)))
+    return true;
   return WriteAt(RecordOffset(recno) + static_cast<std::uint64_t>(offset), data,
                  static_cast<std::size_t>(len));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // One DBF file: the classic xBase header, field descriptors and fixed-length
-// records. Shared use: every write goes to the kernel at once (pwrite) and
-// reads come fresh from the file: from a read-only shared mapping of it,
-// which shows the kernel's pages as they are at the moment of the read, just
-// as a read call would, without the call. Exclusive use (the read cache allowed):
+// records. Shared use: every write goes to the kernel at once and reads come
+// fresh from the file, both through a shared mapping of it, which shows the
+// kernel's pages as they are at the moment, just as a read or write call
+// would, without the call; an append, which makes the file longer, is a
+// write call. Exclusive use (the read cache allowed):
 // reads are cached, and appended records are held in a bounded buffer,
 // written with the header's count when it fills, at Flush/FlushSoon and
 // WritePending, and before a direct read of the file.
@@ -77,9 +78,13 @@ class DbfFile {
  private:
   bool ReadAt(std::uint64_t off, char* buf, std::size_t n);
   bool ReadDirect(std::uint64_t off, char* buf, std::size_t n);
-  // The bytes from the mapping (made or widened as needed); false when it
-  // cannot serve them, and the caller reads the file.
+  // The mapping reaches end (made or widened as needed) and the file holds
+  // the bytes before it; false when it cannot serve them, and the caller
+  // uses a call.
+  bool Covers(std::uint64_t end);
   bool ReadMapped(std::uint64_t off, char* buf, std::size_t n);
+  // Bytes the file already holds, into the mapping (shared use).
+  bool WriteMapped(std::uint64_t off, const char* buf, std::size_t n);
   void Unmap();
   // The header's date and count (7 bytes at offset 1) through a writable
   // mapping of the first page: no call, and the kernel's page at once.
@@ -106,9 +111,11 @@ class DbfFile {
   std::vector<char> appendBuf_;
   std::vector<char> pending_;     // records pendFirst_..count_, not yet written
   std::uint32_t pendFirst_ = 0;   // 0: none held
-  // The read-only mapping of shared use. It may reach beyond the file's end
-  // (pages there are never read as long as the file does not reach them).
-  const char* map_ = nullptr;
+  // The mapping of shared use, writable unless the file was opened for
+  // reading. It may reach beyond the file's end (pages there are never
+  // touched as long as the file does not reach them).
+  char* map_ = nullptr;
+  bool writable_ = false;
   std::size_t mapLen_ = 0;
   std::uint64_t fileKnown_ = 0;  // bytes the file was last seen to hold
   bool mapFailed_ = false;

@@ -1,7 +1,10 @@
 // Typed field reads and writes, field lookup and whole-record exchange.
 #include "tests/db/db_fixture.h"
 
+#include <cmath>
+
 #include "platform/CodePage.h"
+#include "platform/Text.h"
 #include "platform/Literal.h"
 
 using namespace dbtest;
@@ -96,6 +99,39 @@ TEST_F(DbFieldTest, WritesConvertByFieldType) {
   t.m_recNo = 0;
   t.GoTo(1);
   EXPECT_EQ(t.GetFieldString(0), std::string("Ёж"_w));
+}
+
+// Numbers are written for every changed record by a short way of their own;
+// the stored text must be exactly the number formatter's, ties, signs,
+// overflows and widths included.
+TEST_F(DbFieldTest, NumbersAreStoredAsTheFormatterWritesThem) {
+  const std::vector<TestField> fields = {{"A", "N", 8, 2}, {"B", "N", 6, 1}, {"C", "N", 12, 0},
+                                         {"D", "N", 19, 6}, {"E", "N", 10, 3}, {"F", "N", 1, 0},
+                                         {"G", "N", 19, 10}};
+  MakeTable("NUM.DBF", fields, {{"1", "1", "1", "1", "1", "1", "1"}});
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("NUM"), "NUM", true, false, 0), 0);
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.005, 0.015, 2.675, -2.675, 0.045, 1e-7, -1e-7,
+                                -0.004, -0.005, 0.05, 0.25, 0.35, -0.35, 12.5, 99999.995, 99999.994,
+                                -9999.99, 1234567.895, 123456789012.0, 1e13, 4.5e15, -4.5e15, 1e300,
+                                0.0000005, 0.0000015, 9.9999995, 1.0 / 3, -2.0 / 3, 5e-324};
+  std::uint64_t x = 88172645463325252ULL;
+  for (int i = 0; i < 3000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double scale = std::pow(10.0, static_cast<double>(x % 15) - 6);
+    values.push_back((static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5) * scale);
+    values.push_back(std::round(values.back() * 1000) / 1000);
+  }
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const CDbField& d = t.GetFields()[f];
+    for (double v : values) {
+      const std::string before = t.GetFieldRaw(static_cast<int>(f));
+      const std::string want = plat::FormatNumber(plat::RoundTo(v, d.decimals), d.len, d.decimals);
+      const bool fits = want.find('*') == std::string::npos;
+      EXPECT_EQ(t.SetFieldDouble(static_cast<int>(f), v), fits) << d.name << " " << v;
+      EXPECT_EQ(t.GetFieldRaw(static_cast<int>(f)), fits ? want : before) << d.name << " " << v;
+    }
+  }
 }
 
 TEST_F(DbFieldTest, MemoAndRawFields) {
