@@ -2,7 +2,8 @@
 // 100,000 seeks by key with a field read, through CDbTable and, for
 // comparison, straight on the engine with the same compiled filter; appends
 // through CDbTable with field puts and a commit per record, exclusive (1M)
-// and shared (20,000). Each reports its ratio to the machine's baselines.
+// and shared (20,000), with the floor of system calls those appends must
+// make. Each reports its ratio to the machine's baselines.
 #include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Floor.h"
 #include "bench/MachineBaseline.h"
 #include "core/Evaluator.h"
 #include "db/DbTable.h"
@@ -76,11 +78,12 @@ void BM_AppendThroughTable(benchmark::State& state) {
   for (auto _ : state) {
     CreateTable("B:\\APPEND", &s, false);
     t.Open("B:\\APPEND", "APPEND", shared, false, 0);
-    char code[16];
+    char code[8];
     for (int i = 1; i <= n; ++i) {
       t.AppendBlank();
-      std::snprintf(code, sizeof code, "%08d", i);
-      t.SetFieldText(0, code);
+      // The code's eight digits without printf, whose cost is not the layer's.
+      for (int p = 7, v = i; p >= 0; --p, v /= 10) code[p] = static_cast<char>('0' + v % 10);
+      t.SetFieldText(0, std::string_view(code, sizeof code));
       t.SetFieldDouble(1, (i % 1000) * 1.0);
       t.SetFieldText(2, i % 3 ? "ALPHA" : "BETA");
       t.Commit();
@@ -89,6 +92,15 @@ void BM_AppendThroughTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendThroughTable)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Their floor: the system calls each committed append must make, alone.
+void BM_FloorAppendThroughTable(benchmark::State& state) {
+  const bool shared = state.range(0) == 0;
+  bench::AppendCallsFloor(state, F().dir.string(),
+                          shared ? bench::AppendCalls::kSharedLockedCommit : bench::AppendCalls::kExclusiveCommit,
+                          shared ? 20000 : kRecords, 31, 32 * 4 + 1);
+}
+BENCHMARK(BM_FloorAppendThroughTable)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char* kFilter = "AMT > 500 .AND. NAME = 'ALPHA'";
 

@@ -545,8 +545,9 @@ int Area::Seek(std::string_view keyIn, int mode) {
   }
   Order& o = orders_[order_ - 1];
   const std::size_t size = static_cast<std::size_t>(o.ntx->KeySize());
-  std::string key = translate ? plat::AnsiToOem(keyIn) : std::string(keyIn);
-  if (key.size() > size) key.resize(size);
+  std::string& key = seekKey_;
+  key.assign(keyIn.substr(0, std::min(keyIn.size(), size)));
+  if (translate) plat::AnsiToOemInPlace(key.data(), key.size());
   if (mode == kSeekExact) key.resize(size, ' ');
   auto matches = [&](std::string_view k) { return k.substr(0, key.size()) == key; };
   bool ok = key.empty() ? o.ntx->First(cur_) : o.ntx->Seek(key, cur_);

@@ -131,7 +131,7 @@ class Area {
   std::uint32_t recAt_ = 0;
   // Scratch space of record writes and appends, kept to spare allocations.
   std::vector<char> newRec_, oldRec_;
-  std::string oldKey_, newKey_;
+  std::string oldKey_, newKey_, seekKey_;
 };
 
 // Engine-wide setting: records marked deleted are skipped by navigation.

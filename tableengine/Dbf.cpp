@@ -106,7 +106,7 @@ void DbfFile::Unmap() {
 }
 
 bool DbfFile::Covers(std::uint64_t end) {
-  if (mapFailed_ || cache_ || fd_ < 0) return false;
+  if (mapFailed_ || fd_ < 0) return false;
   if (end > fileKnown_) {
     // Only bytes the file holds: past its end a read is refused as before,
     // and a write there would fault.
@@ -258,7 +258,6 @@ void DbfFile::SetReadCache(bool on) {
   if (!on) WritePending();
   cache_ = on;
   chunks_.clear();
-  if (on) Unmap();
 }
 
 bool DbfFile::ReadDirect(std::uint64_t off, char* buf, std::size_t n) {
@@ -278,6 +277,8 @@ bool DbfFile::ReadDirect(std::uint64_t off, char* buf, std::size_t n) {
 
 bool DbfFile::ReadAt(std::uint64_t off, char* buf, std::size_t n) {
   if (!cache_) return ReadDirect(off, buf, n);
+  // Exclusive: the mapping serves as the cache where there is one.
+  if (ReadMapped(off, buf, n)) return true;
   while (n > 0) {
     std::uint64_t ci = off / kChunk;
     auto it = chunks_.find(ci);

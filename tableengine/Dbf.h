@@ -5,7 +5,8 @@
 // kernel's pages as they are at the moment, just as a read or write call
 // would, without the call; an append, which makes the file longer, is a
 // write call. Exclusive use (the read cache allowed):
-// reads are cached, and appended records are held in a bounded buffer,
+// reads and writes go through the mapping too, or where there is none reads
+// are cached in chunks; appended records are held in a bounded buffer,
 // written with the header's count when it fills, at Flush/FlushSoon and
 // WritePending, and before a direct read of the file.
 #include <cstdint>

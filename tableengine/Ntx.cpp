@@ -106,7 +106,9 @@ struct NtxIndex::Impl {
   std::size_t cached = 0;
   // Exclusive use: the whole file read once into one block, each page
   // checked on first use; a page written since comes from the cache.
-  std::vector<unsigned char> arena;
+  // Left uninitialised before the read fills it: a whole index is tens of
+  // megabytes.
+  std::unique_ptr<unsigned char[]> arena;
   std::vector<std::uint8_t> arenaState;  // per page: 0 unchecked, 1 checked, 2 not to be used
   bool arenaTried = false;
 
@@ -307,7 +309,7 @@ struct NtxIndex::Impl {
 
   // ---- pages ------------------------------------------------------------
   void DropCache() {
-    arena.clear();
+    arena.reset();
     arenaState.clear();
     arenaTried = false;
     cache.clear();
@@ -342,7 +344,7 @@ struct NtxIndex::Impl {
     if (Exclusive()) {
       if (!arenaTried) LoadArena();
       if (no < arenaState.size() && arenaState[no] != 2) {
-        const unsigned char* p = arena.data() + off;
+        const unsigned char* p = arena.get() + off;
         if (arenaState[no] == 0) {
           if (!ValidatePage(p, off)) return nullptr;
           arenaState[no] = 1;
@@ -370,16 +372,16 @@ struct NtxIndex::Impl {
     arenaTried = true;
     struct stat st {};
     if (::fstat(o.fd_, &st) != 0 || st.st_size > static_cast<off_t>(kArenaLimit)) return;
-    arena.resize(static_cast<std::size_t>(st.st_size));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    arena.reset(new unsigned char[size]);
     std::size_t got = 0;
-    if (!ReadAt(0, arena.data(), arena.size(), &got)) {
+    if (!ReadAt(0, arena.get(), size, &got)) {
       o.err_ = 0;  // the pages are read one by one instead
       o.errDetail_.clear();
-      arena.clear();
+      arena.reset();
       return;
     }
-    arena.resize(got / kPage * kPage);
-    arenaState.assign(arena.size() / kPage, 0);
+    arenaState.assign(got / kPage, 0);
     if (!arenaState.empty()) arenaState[0] = 2;  // the header
   }
   void ForgetArenaPage(std::size_t no) {
@@ -585,6 +587,9 @@ struct NtxIndex::Impl {
       if (path.size() > kMaxDepth) return FailPage(kNtxBadLink, page);
       const unsigned char* p = Get(page);
       if (!p) return false;
+      // The search visits lines all over the page: asked for at once, they
+      // arrive together instead of one miss after another.
+      for (int line = 0; line < kPage; line += 64) __builtin_prefetch(p + line);
       int i = prefix ? LowerBoundPrefix(p, key, n) : LowerBound(p, key, recno);
       path.push_back({page, i});
       if (Leaf(p)) return SettleForward(path);
