@@ -3,6 +3,7 @@
 // the show-deleted switch, and the structure's entry rules and restructure.
 #include "core/Files.h"
 #include "core/SysVars.h"
+#include "platform/CodePage.h"
 #include "platform/Literal.h"
 #include "platform/StringTable.h"
 #include "tests/wnd/engine_fixture.h"
@@ -267,4 +268,20 @@ TEST_F(DbfToolsTest, ClosingTheStructureRestructuresTheFileOnlyWhenTheUserAgrees
   ui_->messages.clear();
   s->Close();
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(DbfToolsTest, PreparedAgainTheBrowserAsksForAFileStartingAtTheOneBrowsedLast) {
+  CTblWnd* w = Browse();
+  ASSERT_NE(w, nullptr);
+  MakeTable("C:\\OTHER.DBF", {{"CODE", "C", 4, 0}, {"SUM", "N", 12, 2}}, {{{"CODE", "A1"}}});
+  ui_->fileAnswers.push_back("C:\\OTHER.DBF");
+  ASSERT_TRUE(w->Prepare(1));
+  ASSERT_FALSE(ui_->fileDialogs.empty());
+  EXPECT_EQ(plat::UpperAnsi(ui_->fileDialogs.back().initialFile), "C:\\GOODS.DBF");
+  EXPECT_EQ(w->GetColumnCount(), 3);
+  EXPECT_EQ(w->m_columns[2].m_name, "SUM");
+  EXPECT_EQ(w->GetRowCount(), 1);
+  // Cancelled, the preparation is refused.
+  ui_->fileAnswers.push_back("");
+  EXPECT_FALSE(w->Prepare(1));
 }

@@ -1,5 +1,7 @@
 // The engine's own windows as the default data set describes them: each
 // reads back with the columns its view behaviour relies on.
+#include <functional>
+
 #include "app/SystemApp.h"
 #include "app/UserHandler.h"
 #include "platform/StringTable.h"
@@ -8,6 +10,7 @@
 #include "platform/Literal.h"
 #include "platform/Text.h"
 #include "tests/wnd/engine_fixture.h"
+#include "core/SysVars.h"
 #include "wnd/EngineViews.h"
 #include "wnd/TblWnd.h"
 
@@ -239,4 +242,66 @@ TEST_F(EngineWindowsTest, FromThePanelTheCellIsAHiddenPasswordThatReadsEmpty) {
   // The logged-in administrator's own copy follows.
   EXPECT_TRUE(users.VerifyPassword("secret", false));
   rights->Close();
+}
+
+TEST_F(EngineWindowsTest, EveryWindowOfTheDefaultDataOpensWithWhatItNeeds) {
+  ASSERT_TRUE(app_.LoadWindowsRegister());
+  ASSERT_TRUE(CUserHandler::Get()->LoginAs("00"));
+  MakeTable("C:\\GOODS.DBF", {{"NAME", "C", 20, 0}, {"QUANTITY", "N", 3, 0}},
+            {{{"NAME", "nails"}, {"QUANTITY", "5"}}});
+  struct Case {
+    int number;
+    std::function<CWndBase*()> caller;  // sets up what the window needs
+    int rows;                           // at least
+  };
+  auto window = [this](int n) { return app_.GetWindow(n); };
+  const Case cases[] = {
+      {1, [] { return nullptr; }, 1},
+      {6, [this]() -> CWndBase* {
+         ui_->fileAnswers.push_back("C:\\GOODS.DBF");
+         return nullptr;
+       }, 1},
+      {10, [&] { return window(6); }, 2},
+      {8, [] { return nullptr; }, 10},
+      {9, [&] {
+         auto* list = dynamic_cast<CTblWnd*>(window(8));
+         list->SetCurrentRow(FindRow(*list, 0, "20"));
+         list->m_curCol = 1;
+         list->View()->CanGoIn();
+         return list;
+       }, 10},
+      {11, [&] { return window(8); }, 5},
+      {12, [] { return nullptr; }, 1},
+      {13, [&] { return window(12); }, 1},
+      {14, [&] { return window(1); }, 1},
+      {17, [&] {
+         auto* request = dynamic_cast<CBlankListView*>(window(17)->View());
+         request->m_windowCode = 1;
+         request->m_export = true;  // a print would open the form window, which comes with the forms
+         return nullptr;
+       }, 0},
+      {20, [&] {
+         window(20)->m_startKey = CValue(8);
+         return window(8);
+       }, 5},
+      {23, [] {
+         SetSysVarText(SysVar::UD, "1");
+         return nullptr;
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ASSERT_TRUE(window(c.number)->CreateViewHandler());
+    CTblWnd* w = Open(c.number, c.caller());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->m_open);
+    EXPECT_GE(w->GetRowCount(), c.rows);
+  }
+  // The input window, run for a value.
+  bool shown = false;
+  host_->modalSteps.push_back([&] { shown = window(19)->m_open && window(19)->GetRowCount() == 1; });
+  CValue value(5);
+  app_.InputValue("Value", &value, 'N', 3, 0, nullptr, nullptr, nullptr, false);
+  EXPECT_TRUE(shown);
+  for (const auto& m : ui_->messages) ADD_FAILURE() << m.text;
 }
