@@ -88,6 +88,22 @@ int BrokenRule(CValue& row) {
   return 0;
 }
 
+// The rule that some row breaks, a name that repeats included; 0 when the
+// engine can create every field.
+int BrokenRuleOfRows(CValue& rows, const CValue* only = nullptr) {
+  for (int i = 0; i < rows.ArrayCount(); ++i) {
+    CValue& row = rows.ArrayItem(i)->Deref();
+    if (only && &row != only) continue;
+    if (const int rule = BrokenRule(row)) return rule;
+    const std::string name(plat::Trim(row.At(kName).Deref().PlainText()));
+    for (int j = 0; j < rows.ArrayCount(); ++j) {
+      CValue& other = rows.ArrayItem(j)->Deref();
+      if (j != i && plat::Trim(other.At(kName).Deref().PlainText()) == name) return kMsgNameRepeats;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---- window 6 -----------------------------------------------------------------
@@ -259,22 +275,17 @@ void CDbfToolsView::OnColumn(int n, CValue* out, CValue* in, bool clearing) {
   r.At(kDecimals).Clear();
   r.At(kDecimals) = CValue(decimals);
 
-  int broken = BrokenRule(r);
-  if (!broken && n == 1) {
-    const std::string name(plat::Trim(r.At(kName).Deref().PlainText()));
-    CValue& rows = self->m_values.Deref();
-    for (int i = 0; i < rows.ArrayCount() && !broken; ++i) {
-      CValue& other = rows.ArrayItem(i)->Deref();
-      if (&other != &row && plat::Trim(other.At(kName).Deref().PlainText()) == name)
-        broken = kMsgNameRepeats;
-    }
-  }
-  if (broken) {
-    ShowMessage(nullptr, broken);
-    return;
-  }
+  // The candidate stands in its row's place while the rows are checked.
+  CValue kept;
+  kept.Assign(row);
   row.Clear();
   row.Assign(r);
+  const int broken = n == 1 ? BrokenRuleOfRows(self->m_values.Deref(), &row) : BrokenRule(row);
+  if (broken) {
+    row.Clear();
+    row.Assign(kept);
+    ShowMessage(nullptr, broken);
+  }
 }
 
 void CDbfToolsView::OnClose() {
@@ -284,6 +295,11 @@ void CDbfToolsView::OnClose() {
   CValue now;
   m_pBrowsed->GetStructure(&now);
   if (now.IsEqual(self->m_values.Deref())) return;
+  // A row added and left unfilled would reach the restructure: the file stays.
+  if (const int broken = BrokenRuleOfRows(self->m_values.Deref())) {
+    ShowMessage(nullptr, broken);
+    return;
+  }
   if (!AskYesNo(std::string("Изменить структуру базы?"_w), 0, true)) return;
   m_pBrowsed->Restructure(&self->m_values.Deref());
   CWndBase* caller = self->m_pCaller;

@@ -268,6 +268,16 @@ TEST_F(DbfToolsTest, ClosingTheStructureRestructuresTheFileOnlyWhenTheUserAgrees
   ui_->messages.clear();
   s->Close();
   EXPECT_TRUE(ui_->messages.empty());
+
+  // A field added and left without a name never reaches the file.
+  s = Open(10, browse);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->AddRows(1, false, false, false));
+  EXPECT_EQ(s->GetRowCount(), 6);
+  s->Close();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(1952));
+  EXPECT_EQ(Goods().GetFieldCount(), 5);
 }
 
 TEST_F(DbfToolsTest, PreparedAgainTheBrowserAsksForAFileStartingAtTheOneBrowsedLast) {
