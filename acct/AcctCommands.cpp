@@ -6,8 +6,11 @@
 #include "acct/AcctTables.h"
 #include "acct/JournalHandler.h"
 #include "acct/PeriodDlgRules.h"
+#include "acct/TurnSheetHandler.h"
 #include "app/Period.h"
 #include "core/Messages.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
 #include "platform/WndDialogs.h"
 #include "wnd/WndBase.h"
 
@@ -53,14 +56,22 @@ bool UnfilterJournal(CWndBase* window, int) {
   return true;
 }
 
+// 33122, 33123: the working month closed by the turnover sheet's handler,
+// whatever window sends it.
+bool CloseWorkingMonth(CWndBase*, int) {
+  CDbTable* base = GetTable(CTurnSheetHandler::kBase);
+  auto* sheet = base ? dynamic_cast<CTurnSheetHandler*>(base->m_pHandler) : nullptr;
+  return sheet && sheet->CloseMonth();
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
     {33100, SetWorkPeriod, false, 0},
     {33110, FilterJournal, false, 0},     // the journal's account filter set
     {33111, UnfilterJournal, false, 0},   // the journal's account filter off
-    {33122, nullptr, true, 0},   // the month of the turnover sheet closed
-    {33123, nullptr, true, 0},
+    {33122, CloseWorkingMonth, true, 0},  // the working month closed
+    {33123, CloseWorkingMonth, true, 0},
     {33127, nullptr, true, 0},   // a report form calculated
     {33135, nullptr, true, kAskCarryBalances},
     {33136, nullptr, false, 0},

@@ -14,6 +14,7 @@
 #include "acct/CorrHandler.h"
 #include "acct/DayRestHandler.h"
 #include "acct/MonthRestHandler.h"
+#include "acct/TurnSheetHandler.h"
 #include "acct/TurnoverHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
@@ -38,6 +39,7 @@ const std::vector<CAcctBaseRow> kBases = {
     {35, MakeHandler<CMonthRestHandler>, nullptr}, // the monthly balances
     {36, MakeHandler<CTurnoverHandler>, nullptr},  // the monthly turnovers between accounts
     {39, MakeHandler<CCorrHandler>, nullptr},      // the correspondences of the sheet
+    {40, MakeHandler<CTurnSheetHandler>, nullptr}, // the turnover and balance sheet
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
 };
 

@@ -2,6 +2,7 @@
 
 #include "acct/AcctPlanHandler.h"
 #include "acct/BalanceQuery.h"
+#include "acct/TurnSheetHandler.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
 #include "platform/Literal.h"
@@ -60,6 +61,8 @@ bool CAcctPlanTree::BindFields(const char*, const char*, const char*, const char
 
 bool CAcctPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
   if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  if (m_mode == CTurnSheetHandler::kWalkMode && dynamic_cast<CTurnSheetHandler*>(m_pSheet))
+    CTurnSheetHandler::WalkBefore(m_accumulators, IsGroup(), kSheetValues);
   return true;
 }
 
@@ -73,6 +76,11 @@ bool CAcctPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
       return CloseBalanceNode(m_accumulators, IsGroup(), m_pMonthRest,
                               m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)), false,
                               m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), a1, a2);
+    case CTurnSheetHandler::kWalkMode:
+      if (auto* sheet = dynamic_cast<CTurnSheetHandler*>(m_pSheet))
+        sheet->WalkAfter(m_accumulators, IsGroup(), m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)),
+                         m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), false, kSheetValues);
+      return true;
     case kModeSetType:
       m_pTable->SetFieldDouble(m_pPlan->FieldNumber(Plan::TYPE_C),
                                a1 ? a1->Deref().GetNumber() : 0.0);

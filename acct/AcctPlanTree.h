@@ -35,6 +35,8 @@ class CAcctPlanTree : public CTreeSource {
   static constexpr int kModeClimb = 0;     // completing a new account
   static constexpr int kModeRenumber = 1;  // the walk value is the new own number
   static constexpr int kModeSetType = 2;   // the walk value is the balance type
+  // The sheet's amounts a group of the chart sums in walk mode 10.
+  static constexpr int kSheetValues = 6;
 
   explicit CAcctPlanTree(CDbTable* table) : CTreeSource(table) {}
   ~CAcctPlanTree() override;

@@ -3,6 +3,7 @@
 #include "acct/AcctPlanTree.h"
 #include "acct/AnalPlanHandler.h"
 #include "acct/BalanceQuery.h"
+#include "acct/TurnSheetHandler.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
 #include "platform/Text.h"
@@ -17,6 +18,8 @@ CAnalPlanTree::~CAnalPlanTree() = default;
 
 bool CAnalPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
   if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  if (m_mode == CTurnSheetHandler::kWalkMode && dynamic_cast<CTurnSheetHandler*>(m_pSheet))
+    CTurnSheetHandler::WalkBefore(m_accumulators, IsGroup(), kSheetValues);
   return true;
 }
 
@@ -26,6 +29,11 @@ bool CAnalPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
     return CloseBalanceNode(m_accumulators, IsGroup(), m_pMonthRest,
                             m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)), true,
                             m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), a1, a2);
+  if (m_mode == CTurnSheetHandler::kWalkMode && m_pTable && m_pPlan)
+    if (auto* sheet = dynamic_cast<CTurnSheetHandler*>(m_pSheet))
+      sheet->WalkAfter(m_accumulators, IsGroup(), m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)),
+                       m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)),
+                       m_pTable->GetLogical(m_pPlan->FieldNumber(Plan::A_QUANT)), kSheetValues);
   return true;
 }
 

@@ -18,6 +18,9 @@ class CAnalPlanTree : public CTreeSource {
   static constexpr int kModeClimb = 0;  // completing a new node
   // A trimmed key longer than this is a leaf.
   static constexpr int kLeafKeyAbove = 11;
+  // The sheet's amounts and quantities a group of the plan sums in walk
+  // mode 10.
+  static constexpr int kSheetValues = 12;
 
   explicit CAnalPlanTree(CDbTable* table) : CTreeSource(table) {}
   ~CAnalPlanTree() override;

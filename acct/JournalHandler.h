@@ -177,6 +177,13 @@ class CJournalHandler : public CTblHandler {
   // number of moved postings still visible, also stored in the window.
   int CanEditPosting(const CValue& newDate, CWndBase* window, bool* accepted);
 
+  // ---- the turnover sheet (JournalSheet.cpp) ------------------------------
+  // Gives the sheet of base 40 every posting of months first..last; under
+  // the sheet's control flag a posting whose accounts fail the check gets
+  // its error in ERR, sets errors and stays out. False on Esc (polled every
+  // 100 postings) or when the sheet cannot be reached.
+  bool ApplyJournalToSheet(bool* errors, int first, int last);
+
   // ---- the state -----------------------------------------------------------
   void SetSheetLink(CSheetLink* link) { m_pSheet = link; }
   CSheetLink* GetSheetLink() const { return m_pSheet; }

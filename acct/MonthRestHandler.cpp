@@ -69,6 +69,7 @@ bool CMonthRestHandler::PrepareAccount(std::string_view account, int month, bool
   if (!t.AppendBlank()) return false;
   t.SetFieldText(FieldNumber(N_COUNT), padded);
   t.SetFieldText(FieldNumber(B_MONTH), MonthText(month));
+  for (int f = D_REST1; f < kFieldCount; ++f) t.SetFieldDouble(FieldNumber(static_cast<Field>(f)), 0);
   return t.Commit() && ok;
 }
 

@@ -17,12 +17,6 @@ std::string Account(std::string_view text) {
   return CAcctPlanHandler::Widen(plat::Trim(text), CCorrHandler::kAccountWidth);
 }
 
-template <class H>
-H* HandlerOf(int base) {
-  CDbTable* t = GetTable(base);
-  return t && t->IsOpen() ? dynamic_cast<H*>(t->m_pHandler) : nullptr;
-}
-
 }  // namespace
 
 CTurnoverHandler::CTurnoverHandler(CDbTable* table) : CTblHandler(table) {
@@ -91,8 +85,8 @@ double CTurnoverHandler::GetTurnoverSum(int month, std::string_view debit,
 bool CTurnoverHandler::GetCrossTurnover(std::string_view accountText, std::string_view parentText,
                                         int first, int last, bool both) {
   if (!m_pTable || !m_pTable->IsOpen()) return false;
-  auto* corr = HandlerOf<CCorrHandler>(CCorrHandler::kBase);
-  auto* chart = HandlerOf<CAcctPlanHandler>(CAcctPlanHandler::kBase);
+  auto* corr = PartnerHandler<CCorrHandler>(CCorrHandler::kBase, true);
+  auto* chart = PartnerHandler<CAcctPlanHandler>(CAcctPlanHandler::kBase, true);
   if (!corr || !chart) return false;
   CDbTable& t = *m_pTable;
   CDbTable& c = *corr->m_pTable;

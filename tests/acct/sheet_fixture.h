@@ -25,6 +25,7 @@
 #include "db/TableUseScope.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "tableengine/Engine.h"
 #include "tests/app/app_fixture.h"
 
