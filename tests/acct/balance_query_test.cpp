@@ -12,6 +12,7 @@
 #include "acct/BalanceQuery.h"
 #include "acct/MonthRestHandler.h"
 #include "core/Evaluator.h"
+#include "platform/CodePage.h"
 #include "db/TblHandler.h"
 #include "tests/acct/sheet_fixture.h"
 
@@ -233,6 +234,81 @@ TEST_F(BalanceQueryTest, UnresolvedAccountIsHandedToTheDeclarationsOnce) {
   EXPECT_EQ(decl.values, (std::vector<double>{0}));
   EXPECT_EQ(Num("CROSS('60', '99', 4, 4)"), 0);
   EXPECT_EQ(decl.keys.back(), "99   ");
+}
+
+TEST_F(BalanceQueryTest, TheSheetAnswersAsItWasLastBuilt) {
+  // April's sheet and its correspondences, still there after the close.
+  auto sheetRow = [](const std::string& node, int kind, double od, double oc, double dt, double ct,
+                     double cd, double cc) {
+    return Row{{"NODE", node}, {"WDOP", std::to_string(kind)}, {"D_REST1", Amount(od)},
+               {"C_REST1", Amount(oc)}, {"D_ACC", Amount(dt)}, {"C_ACC", Amount(ct)},
+               {"D_SALDO", Amount(cd)}, {"C_SALDO", Amount(cc)}};
+  };
+  Write("C:\\WORK\\OSV", WithValues({{"NODE", "C", 16, 0}, {"WDOP", "N", 1, 0}}), {"NODE"},
+        {sheetRow("50", 1, 2000, 0, 4000, 1200, 4800, 0), sheetRow("51", 1, 20000, 0, 10000, 8500, 21500, 0),
+         sheetRow("60", 4, 1000, 6000, 5700, 0, 2200, 1500), sheetRow("60.1", 3, 0, 6000, 4500, 0, 0, 1500),
+         sheetRow("60.2", 3, 1000, 0, 1200, 0, 2200, 0), sheetRow("80", 2, 0, 17000, 0, 10000, 0, 27000)});
+  auto corr = [](const std::string& d, const std::string& du, const std::string& c, double sum) {
+    return Row{{"D_COUNT", d}, {"D_UPCOUNT", du}, {"C_COUNT", c}, {"C_UPCOUNT", "**"}, {"D_SUM", Amount(sum)}};
+  };
+  Write("C:\\WORK\\CORR",
+        {{"D_COUNT", "C", 5, 0}, {"D_UPCOUNT", "C", 2, 0}, {"C_COUNT", "C", 5, 0},
+         {"C_UPCOUNT", "C", 2, 0}, {"D_SUM", "N", 15, 2}},
+        {"D_COUNT+C_UPCOUNT+C_COUNT", "C_COUNT+D_UPCOUNT+D_COUNT", "D_COUNT+C_COUNT"},
+        {corr("50", "**", "51", 4000), corr("60", "**", "51", 4500), corr("60.1", "60", "51", 4500),
+         corr("60", "**", "50", 1200), corr("60.2", "60", "50", 1200), corr("51", "**", "80", 10000)});
+  held_ = std::make_unique<CTableUseScope>();
+  held_->Add(40, 1);
+  held_->Add(39, 1);
+  ASSERT_TRUE(held_->Open(false));
+  RecordingDeclarations& decl = StandInForDeclarations();
+  SetAcctSetting(AcctSetting::IS_ACC, CValue(true));
+  Check({
+      {"SALDO('60')", 700},
+      {"DSALDO('60')", 2200},
+      {"ACC('51')", 1500},
+      {"SALDO('80')", 27000},
+      {"CROSS('60', '51')", 4500},
+      {"CROSS('60.1*', '51')", 0},  // 60.10 to 60.19, not 60.1 itself
+      {"DACC('60.1*')", 0},
+      {"REST('51')", 21500},  // an opening never comes from the sheet
+  });
+  EXPECT_TRUE(decl.keys.empty());
+  EXPECT_EQ(Num("SALDO('99')"), 0);
+  EXPECT_EQ(decl.keys, (std::vector<std::string>{"99   "}));
+}
+
+TEST_F(BalanceQueryTest, AnalyticAccountsAreAnsweredFromThePlanAndTheirCodes) {
+  auto node = [](const std::string& up, const std::string& code, bool group, const char* name) {
+    return Row{{"UP_NODE", up}, {"NODE", code}, {"ROOT", group ? "T" : "F"}, {"TYPE_C", "3"},
+               {"N_NAME", std::string(plat::Utf8ToAnsi(name))}};
+  };
+  WritePlan({node("####", "****", true, "(root)"), node("****", "0001", true, "Поставщики"),
+             node("0001", "00010001", false, "ООО \"Бета-Снаб\""),
+             node("0001", "00010002", false, "ООО \"Гамма\"")});
+  Row first = Posting("204090002", "60.1", "51", "4500.00");
+  first.push_back({"LD_CODE", "00010001"});
+  Row second = Posting("204160003", "60.2", "50", "1200.00");
+  second.push_back({"LD_CODE", "00010002"});
+  WriteJournal("2024", {first, second});
+  WriteMonthRest("2024", {Opening("00010001", 0, 6000), Opening("00010002", 1000, 0),
+                          Opening("0001", 1000, 6000)});
+  RecordingDeclarations& decl = StandInForDeclarations();
+  Check({
+      {"SALDO('00010001', 4, 4)", 1500},
+      {"DACC('00010001', 4, 4)", 4500},
+      {"SALDO('0001', 4, 4)", 700},  // the expanded walk over the plan's leaves
+      {"DSALDO('0001', 4, 4)", 2200},
+      {"CSALDO('0001', 4, 4)", 1500},
+      {"ACC('0001', 4, 4)", 5700},  // its lower levels count
+      {"CROSS('00010001', '51', 4, 4)", 4500},
+      {"CROSS('00010001', '50', 4, 4)", 0},
+  });
+  EXPECT_TRUE(decl.keys.empty());
+  SetAcctSetting(AcctSetting::Rec_Main, CValue(true));
+  EXPECT_EQ(Num("CROSS('00010002', '50', 4, 4)"), 1200);  // a code is asked of the journal
+  EXPECT_EQ(Num("REST('0577')"), 0);
+  EXPECT_EQ(decl.keys, (std::vector<std::string>{"0577            "}));
 }
 
 // A chart with both 41.1 and 41.10 under 41.
