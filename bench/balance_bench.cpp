@@ -1,0 +1,339 @@
+// Balance built-ins from compiled formulas over a chart of 200 accounts (40
+// top-level accounts with four sub-accounts each), twelve months of monthly
+// balances for every account, the pairs of a year and the sheet of one
+// month with its correspondences, held open by an outer scope as a form's
+// window holds them: 100,000 calls mixed over REST, SALDO, DSALDO, ACC, CACC
+// and CROSS from the monthly tables (arg 0) and from the sheet (arg 1).
+// From the journal of 100,000 postings a year: one SALDO of a sub-account
+// over one month, and one of a group through the expanded walk.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "acct/AcctEvaluator.h"
+#include "acct/AcctPlanHandler.h"
+#include "acct/AcctPlanTree.h"
+#include "acct/AcctSettings.h"
+#include "acct/AcctTables.h"
+#include "acct/AnalPlanHandler.h"
+#include "acct/AnalPlanTree.h"
+#include "acct/CorrHandler.h"
+#include "acct/JournalHandler.h"
+#include "acct/MonthRestHandler.h"
+#include "acct/TurnoverHandler.h"
+#include "app/Period.h"
+#include "builtins/Builtins.h"
+#include "core/CodeArray.h"
+#include "core/SysVars.h"
+#include "db/DbCommon.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "db/TableUseScope.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessUi.h"
+#include "platform/Path.h"
+
+namespace {
+
+constexpr int kTops = 40;
+constexpr int kSubs = 4;
+constexpr int kCalls = 100000;
+constexpr int kFormulas = 1000;
+constexpr int kPostings = 100000;
+
+std::string Top(int i) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", 10 + i);
+  return buf;
+}
+std::string Sub(int i, int j) { return Top(i) + "." + std::to_string(j + 1); }
+
+void Describe(int number, const char* alias, const char* file, int indexes) {
+  CDbTable& t = *GetTable(number);
+  t.m_alias = alias;
+  t.m_title = alias;
+  t.m_ownIndexCount = indexes;
+  EvalCompileBlock(std::string("|n| 'C:\\") + file + "'", t.m_pathCode);
+}
+
+// Creates a file, fills it through add and builds its indexes.
+template <class Fill>
+void Make(const std::string& base, const CValue& structure, const std::vector<const char*>& keys,
+          Fill add) {
+  CreateTable(base, &structure, false);
+  CDbTable t;
+  t.Open(base, "FILL", false, false, 0);
+  add(t);
+  std::string suffix;
+  for (const char* key : keys) {
+    t.CreateIndex((base + suffix + ".NTX").c_str(), key, false);
+    suffix += "_";
+  }
+  t.Close();
+}
+
+// Two key fields, then the value fields of the monthly balances and the sheet.
+CValue ValueLayout(dbi::FieldDef a, dbi::FieldDef b) {
+  return dbi::MakeStructure({a, b, {"D_REST1", "N", 15, 2}, {"C_REST1", "N", 15, 2},
+                             {"D_ACC", "N", 15, 2}, {"C_ACC", "N", 15, 2}, {"D_SALDO", "N", 15, 2},
+                             {"C_SALDO", "N", 15, 2}, {"D_QREST1", "N", 15, 3}, {"C_QREST1", "N", 15, 3},
+                             {"D_QACC", "N", 15, 3}, {"C_QACC", "N", 15, 3}, {"D_QSALDO", "N", 15, 3},
+                             {"C_QSALDO", "N", 15, 3}});
+}
+
+struct Fixture {
+  std::filesystem::path dir;
+  plat::ScopedHeadlessUi ui;
+  plat::ClockSource oldClock;
+  std::unique_ptr<CAcctEvaluator> ev;
+  CPeriod* period = nullptr;
+  std::unique_ptr<CTableUseScope> held;
+
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("balance_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    plat::SetDriveRoot('C', dir.string());
+    oldClock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+    InstallBuiltins();
+    ev = std::make_unique<CAcctEvaluator>();
+    period = new CPeriod;
+    SetTableCount(51);
+    SetSysVarText(SysVar::User_Code, "00");
+    MakeChart();
+    MakeMonthly();
+    MakeSheet();
+    MakeJournal();
+    Attach();
+    held = std::make_unique<CTableUseScope>();
+    for (int b : {25, 26, 35, 36, 39, 40}) held->Add(b, 1);
+    held->Open(false);
+  }
+  ~Fixture() {
+    held.reset();
+    for (auto& t : GetTableArray())
+      if (t) t->Close();
+    ResetTables(0);
+    delete period;
+    ev.reset();
+    plat::SetClock(oldClock);
+    plat::ClearDriveRoots();
+    std::filesystem::remove_all(dir);
+  }
+
+  static void MakeChart() {
+    const CValue s = dbi::MakeStructure({{"N_UPCOUNT", "C", 2, 0}, {"N_COUNT", "C", 5, 0},
+                                         {"TYPE_C", "N", 1, 0}, {"ROOT", "L", 1, 0},
+                                         {"NAME_C", "C", 60, 0}, {"C_ACH", "C", 4, 0},
+                                         {"D_CNT", "C", 5, 0}, {"C_CNT", "C", 5, 0}, {"INC", "L", 1, 0}});
+    Make("C:\\COUNTS", s, {"N_COUNT", "N_UPCOUNT+N_COUNT"}, [](CDbTable& t) {
+      auto add = [&](const std::string& up, const std::string& key, int type, bool root) {
+        t.AppendBlank();
+        t.SetFieldText(0, up);
+        t.SetFieldText(1, key);
+        t.SetFieldDouble(2, type);
+        t.SetFieldText(3, root ? "T" : "F");
+        t.SetFieldText(4, "Счет");
+        t.Commit();
+      };
+      add("##", "**", 3, true);
+      for (int i = 0; i < kTops; ++i) {
+        add("**", Top(i), 1 + i % 3, true);
+        for (int j = 0; j < kSubs; ++j) add(Top(i), Sub(i, j), 1 + i % 3, false);
+      }
+    });
+    const CValue p = dbi::MakeStructure({{"UP_NODE", "C", 16, 0}, {"NODE", "C", 16, 0}, {"ROOT", "L", 1, 0},
+                                         {"ROWS", "N", 4, 0}, {"N_NAME", "C", 40, 0}, {"A_QUANT", "L", 1, 0},
+                                         {"TYPE_C", "N", 1, 0}, {"N_OBJ", "N", 3, 0}, {"SFT", "L", 1, 0},
+                                         {"FML", "C", 120, 0}});
+    Make("C:\\ACLASS", p, {"NODE", "UP_NODE+SUBSTR(N_NAME,1,20)"}, [](CDbTable&) {});
+  }
+
+  static void MakeMonthly() {
+    const CValue rest = ValueLayout({"B_MONTH", "C", 2, 0}, {"N_COUNT", "C", 16, 0});
+    Make("C:\\MREST", rest, {"N_COUNT+B_MONTH"}, [](CDbTable& t) {
+      for (int i = 0; i < kTops; ++i)
+        for (int j = -1; j < kSubs; ++j)
+          for (int m = 1; m <= 12; ++m) {
+            t.AppendBlank();
+            char month[4];
+            std::snprintf(month, sizeof month, "%02d", m);
+            t.SetFieldText(0, month);
+            t.SetFieldText(1, j < 0 ? Top(i) : Sub(i, j));
+            for (int f = 0; f < 6; ++f) t.SetFieldDouble(2 + f, 100.0 * m + f);
+            t.Commit();
+          }
+    });
+    const CValue pairs = dbi::MakeStructure(
+        {{"B_MONTH", "C", 2, 0}, {"D_COUNT", "C", 5, 0}, {"C_COUNT", "C", 5, 0}, {"D_SUM", "N", 15, 2}});
+    Make("C:\\MTURN", pairs, {"B_MONTH+D_COUNT+C_COUNT"}, [](CDbTable& t) {
+      for (int m = 1; m <= 12; ++m)
+        for (int i = 0; i < kTops; ++i)
+          for (int j = 0; j < kSubs; ++j) {
+            t.AppendBlank();
+            char month[4];
+            std::snprintf(month, sizeof month, "%02d", m);
+            t.SetFieldText(0, month);
+            t.SetFieldText(1, Sub(i, j));
+            t.SetFieldText(2, Sub((i + 1) % kTops, j));
+            t.SetFieldDouble(3, 10.0 * m);
+            t.Commit();
+          }
+    });
+  }
+
+  static void MakeSheet() {
+    const CValue sheet = ValueLayout({"NODE", "C", 16, 0}, {"WDOP", "N", 1, 0});
+    Make("C:\\OSV", sheet, {"NODE"}, [](CDbTable& t) {
+      for (int i = 0; i < kTops; ++i)
+        for (int j = -1; j < kSubs; ++j) {
+          t.AppendBlank();
+          t.SetFieldText(0, j < 0 ? Top(i) : Sub(i, j));
+          t.SetFieldDouble(1, 1 + i % 3);
+          for (int f = 0; f < 6; ++f) t.SetFieldDouble(2 + f, 100.0 + f);
+          t.Commit();
+        }
+    });
+    const CValue corr = dbi::MakeStructure({{"D_COUNT", "C", 5, 0}, {"D_UPCOUNT", "C", 2, 0},
+                                            {"C_COUNT", "C", 5, 0}, {"C_UPCOUNT", "C", 2, 0},
+                                            {"D_SUM", "N", 15, 2}});
+    Make("C:\\CORR", corr, {"D_COUNT+C_UPCOUNT+C_COUNT", "C_COUNT+D_UPCOUNT+D_COUNT", "D_COUNT+C_COUNT"},
+         [](CDbTable& t) {
+           for (int i = 0; i < kTops; ++i)
+             for (int j = 0; j < kSubs; ++j) {
+               t.AppendBlank();
+               t.SetFieldText(0, Sub(i, j));
+               t.SetFieldText(1, Top(i));
+               t.SetFieldText(2, Sub((i + 1) % kTops, j));
+               t.SetFieldText(3, Top((i + 1) % kTops));
+               t.SetFieldDouble(4, 10.0);
+               t.Commit();
+             }
+         });
+  }
+
+  static void MakeJournal() {
+    const CValue s = dbi::MakeStructure(
+        {{"U_CODE", "C", 2, 0},   {"B_CODE", "C", 9, 0},    {"N_OBJ", "N", 3, 0},    {"ROOT", "L", 1, 0},
+         {"SUM_VALUE", "N", 15, 2}, {"D_COUNT", "C", 5, 0}, {"C_COUNT", "C", 5, 0},  {"CONTENTS", "C", 60, 0},
+         {"LD_CODE", "C", 16, 0}, {"LC_CODE", "C", 16, 0},  {"D_QUANT", "N", 11, 3}, {"C_QUANT", "N", 11, 3},
+         {"D_ISDOC", "L", 1, 0},  {"C_ISDOC", "L", 1, 0},   {"B_INC", "L", 1, 0},    {"OD_COUNT", "C", 5, 0},
+         {"OC_COUNT", "C", 5, 0}, {"ERR", "N", 3, 0},       {"P_DOC", "C", 20, 0},   {"D_DCODE", "C", 6, 0},
+         {"C_DCODE", "C", 6, 0},  {"TYPE", "C", 20, 0},     {"ISPREP", "L", 1, 0},   {"NPP", "C", 2, 0}});
+    Make("C:\\TALM", s, {"B_CODE", "U_CODE+B_CODE"}, [](CDbTable& t) {
+      char key[16];
+      for (int i = 0; i < kPostings; ++i) {
+        const int month = i * 12 / kPostings + 1, day = i % 28 + 1;
+        std::snprintf(key, sizeof key, "%d%02d%02d%04d", (month + 2) / 3, month, day, i % 9999 + 1);
+        const int a = i % kTops, b = (i / kTops) % kSubs;
+        t.AppendBlank();
+        t.SetFieldText(0, "00");
+        t.SetFieldText(1, key);
+        t.SetFieldText(3, "T");
+        t.SetFieldDouble(4, 100.0 + i % 1000);
+        t.SetFieldText(5, Sub(a, b));
+        t.SetFieldText(6, Sub((a + 1) % kTops, b));
+        t.SetFieldText(14, "T");
+        t.Commit();
+      }
+    });
+  }
+
+  static void Attach() {
+    Describe(25, "COUNTS", "COUNTS", 2);
+    CDbTable& chart = *GetTable(25);
+    chart.m_pTreeSource = new CAcctPlanTree(&chart);
+    chart.m_pHandler = new CAcctPlanHandler(&chart);
+    Describe(26, "ACLASS", "ACLASS", 2);
+    CDbTable& plan = *GetTable(26);
+    plan.m_pTreeSource = new CAnalPlanTree(&plan);
+    plan.m_pHandler = new CAnalPlanHandler(&plan);
+    Describe(30, "TALM", "TALM", 2);
+    GetTable(30)->m_pHandler = new CJournalHandler(GetTable(30));
+    Describe(35, "MREST", "MREST", 1);
+    GetTable(35)->m_pHandler = new CMonthRestHandler(GetTable(35));
+    Describe(36, "MTURN", "MTURN", 1);
+    GetTable(36)->m_pHandler = new CTurnoverHandler(GetTable(36));
+    Describe(39, "CORR", "CORR", 3);
+    GetTable(39)->m_pHandler = new CCorrHandler(GetTable(39));
+    Describe(40, "OSV", "OSV", 1);
+    LinkMonthlyBalances();
+  }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+// Formula texts over random accounts and months, compiled once.
+std::vector<CCodeArray>& Formulas() {
+  static std::vector<CCodeArray> codes = [] {
+    std::vector<CCodeArray> out(kFormulas);
+    std::mt19937 random(7);
+    const char* names[] = {"REST", "SALDO", "DSALDO", "ACC", "CACC", "CROSS"};
+    auto account = [&] {
+      const int i = static_cast<int>(random() % kTops);
+      const int j = static_cast<int>(random() % (kSubs + 1));
+      return j == kSubs ? Top(i) : Sub(i, j);
+    };
+    for (int n = 0; n < kFormulas; ++n) {
+      const std::string name = names[n % 6];
+      const int first = static_cast<int>(random() % 12) + 1;
+      const int last = first + static_cast<int>(random() % static_cast<unsigned>(13 - first));
+      std::string text = name + "('" + account() + "'";
+      if (name == "CROSS") text += ", '" + account() + "'";
+      text += ", " + std::to_string(first) + ", " + std::to_string(last) + ")";
+      EvalCompile(text, out[static_cast<std::size_t>(n)]);
+    }
+    return out;
+  }();
+  return codes;
+}
+
+void BM_BalanceCalls(benchmark::State& state) {
+  F();
+  const bool sheet = state.range(0) == 1;
+  SetAcctSetting(AcctSetting::Rec_Main, CValue(!sheet));
+  SetAcctSetting(AcctSetting::IS_ACC, CValue(sheet));
+  std::vector<CCodeArray>& codes = Formulas();
+  double total = 0;
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kCalls; ++i) {
+      CValue r;
+      EvalCode(codes[static_cast<std::size_t>(i % kFormulas)], &r);
+      sum += r.Deref().GetNumber();
+    }
+    benchmark::DoNotOptimize(sum);
+    total = sum;
+  }
+  state.counters["sum"] = total;
+  SetAcctSetting(AcctSetting::Rec_Main, CValue(false));
+  SetAcctSetting(AcctSetting::IS_ACC, CValue(false));
+}
+BENCHMARK(BM_BalanceCalls)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_JournalSaldo(benchmark::State& state) {
+  F();
+  const bool group = state.range(0) == 1;
+  CCodeArray code;
+  // 12 is active-passive, so its group balance takes the expanded walk.
+  EvalCompile(group ? "SALDO('12', 3, 3)" : "SALDO('12.1', 3, 3)", code);
+  double result = 0;
+  for (auto _ : state) {
+    CValue r;
+    EvalCode(code, &r);
+    result = r.Deref().GetNumber();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["result"] = result;
+}
+BENCHMARK(BM_JournalSaldo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
