@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AcctBenchData.h"
 #include "acct/AcctEvaluator.h"
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanTree.h"
@@ -41,6 +42,9 @@
 
 namespace {
 
+using acctbench::Describe;
+using acctbench::JournalStructure;
+
 constexpr int kTops = 40;
 constexpr int kSubs = 4;
 constexpr int kCalls = 100000;
@@ -54,13 +58,6 @@ std::string Top(int i) {
 }
 std::string Sub(int i, int j) { return Top(i) + "." + std::to_string(j + 1); }
 
-void Describe(int number, const char* alias, const char* file, int indexes) {
-  CDbTable& t = *GetTable(number);
-  t.m_alias = alias;
-  t.m_title = alias;
-  t.m_ownIndexCount = indexes;
-  EvalCompileBlock(std::string("|n| 'C:\\") + file + "'", t.m_pathCode);
-}
 
 // Creates a file, fills it through add and builds its indexes.
 template <class Fill>
@@ -218,13 +215,7 @@ struct Fixture {
   }
 
   static void MakeJournal() {
-    const CValue s = dbi::MakeStructure(
-        {{"U_CODE", "C", 2, 0},   {"B_CODE", "C", 9, 0},    {"N_OBJ", "N", 3, 0},    {"ROOT", "L", 1, 0},
-         {"SUM_VALUE", "N", 15, 2}, {"D_COUNT", "C", 5, 0}, {"C_COUNT", "C", 5, 0},  {"CONTENTS", "C", 60, 0},
-         {"LD_CODE", "C", 16, 0}, {"LC_CODE", "C", 16, 0},  {"D_QUANT", "N", 11, 3}, {"C_QUANT", "N", 11, 3},
-         {"D_ISDOC", "L", 1, 0},  {"C_ISDOC", "L", 1, 0},   {"B_INC", "L", 1, 0},    {"OD_COUNT", "C", 5, 0},
-         {"OC_COUNT", "C", 5, 0}, {"ERR", "N", 3, 0},       {"P_DOC", "C", 20, 0},   {"D_DCODE", "C", 6, 0},
-         {"C_DCODE", "C", 6, 0},  {"TYPE", "C", 20, 0},     {"ISPREP", "L", 1, 0},   {"NPP", "C", 2, 0}});
+    const CValue s = JournalStructure();
     Make("C:\\TALM", s, {"B_CODE", "U_CODE+B_CODE"}, [](CDbTable& t) {
       char key[16];
       for (int i = 0; i < kPostings; ++i) {

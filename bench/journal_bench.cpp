@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/AcctBenchData.h"
 #include "acct/JournalHandler.h"
 #include "app/DocNumHandler.h"
 #include "app/Period.h"
@@ -26,6 +27,9 @@
 
 namespace {
 
+using acctbench::Describe;
+using acctbench::JournalStructure;
+
 constexpr int kPostings = 100000;
 constexpr int kAppends = 10000;
 
@@ -34,23 +38,7 @@ constexpr const char* kPairs[][2] = {{"51", "62.1"}, {"60.1", "51"}, {"41.1", "6
                                      {"44", "70"},   {"70", "68.1"}, {"90.2", "41.1"}, {"62.1", "90.1"},
                                      {"50.1", "51"}, {"68.2", "19.3"}};
 
-CValue JournalStructure() {
-  return dbi::MakeStructure(
-      {{"U_CODE", "C", 2, 0},   {"B_CODE", "C", 9, 0},    {"N_OBJ", "N", 3, 0},    {"ROOT", "L", 1, 0},
-       {"SUM_VALUE", "N", 15, 2}, {"D_COUNT", "C", 5, 0}, {"C_COUNT", "C", 5, 0},  {"CONTENTS", "C", 60, 0},
-       {"LD_CODE", "C", 16, 0}, {"LC_CODE", "C", 16, 0},  {"D_QUANT", "N", 11, 3}, {"C_QUANT", "N", 11, 3},
-       {"D_ISDOC", "L", 1, 0},  {"C_ISDOC", "L", 1, 0},   {"B_INC", "L", 1, 0},    {"OD_COUNT", "C", 5, 0},
-       {"OC_COUNT", "C", 5, 0}, {"ERR", "N", 3, 0},       {"P_DOC", "C", 20, 0},   {"D_DCODE", "C", 6, 0},
-       {"C_DCODE", "C", 6, 0},  {"TYPE", "C", 20, 0},     {"ISPREP", "L", 1, 0},   {"NPP", "C", 2, 0}});
-}
 
-void Describe(int number, const char* alias, const char* file, int indexes) {
-  CDbTable& t = *GetTable(number);
-  t.m_alias = alias;
-  t.m_title = alias;
-  t.m_ownIndexCount = indexes;
-  EvalCompileBlock(std::string("|n| 'C:\\") + file + "'", t.m_pathCode);
-}
 
 void MakeJournal(const std::string& base) {
   const CValue s = JournalStructure();
