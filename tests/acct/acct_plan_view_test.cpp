@@ -103,18 +103,18 @@ TEST_F(ChartViewTest, RenumberingAnAccountTakesItsSubAccountsAlong) {
 }
 
 TEST_F(ChartViewTest, AnOwnNumberThatAnotherAccountHoldsChangesNothing) {
-  const std::vector<std::string> before = ChartRows();
+  const std::vector<std::string> before = ChartBytes();
   Store("60", CAcctPlanView::kOwnNumberSet, CValue(62));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Счет 62 уже есть в Плане Счетов!"}));
   ui_->ClearRecords();
   Store("60.1", CAcctPlanView::kOwnNumberSet, CValue("2"));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Счет 60.2 уже есть в Плане Счетов!"}));
-  EXPECT_EQ(ChartRows(), before);
+  EXPECT_EQ(ChartBytes(), before);
   EXPECT_EQ(ChartTree().m_mode, 0);
 }
 
 TEST_F(ChartViewTest, AnInvalidOwnNumberGetsItsMessageAndChangesNothing) {
-  const std::vector<std::string> before = ChartRows();
+  const std::vector<std::string> before = ChartBytes();
   struct Case {
     const char* account;
     CValue value;
@@ -137,13 +137,13 @@ TEST_F(ChartViewTest, AnInvalidOwnNumberGetsItsMessageAndChangesNothing) {
     EXPECT_EQ(ui_->messages[0].text, plat::LoadString(c.message));
     EXPECT_EQ(ChartTree().m_mode, 0);
   }
-  EXPECT_EQ(ChartRows(), before);
+  EXPECT_EQ(ChartBytes(), before);
 }
 
 TEST_F(ChartViewTest, PostingsOnTheAccountAskBeforeItIsRenumbered) {
   MakeSmallChart();
   UseJournal({"60.1"});
-  const std::vector<std::string> before = ChartRows();
+  const std::vector<std::string> before = ChartBytes();
   const std::string question =
       "В Журнале Проводок есть проводки по счету 60. Они сохранят старый номер. Перенумеровать?";
   // No (the default) changes nothing, for the account and its sub-account.
@@ -153,7 +153,7 @@ TEST_F(ChartViewTest, PostingsOnTheAccountAskBeforeItIsRenumbered) {
   ui_->ClearRecords();
   Store("60.1", CAcctPlanView::kOwnNumberSet, CValue("5"));
   ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ChartRows(), before);
+  EXPECT_EQ(ChartBytes(), before);
   EXPECT_EQ(ChartTree().m_mode, 0);
   // Yes renumbers.
   ui_->ClearRecords();

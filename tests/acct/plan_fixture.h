@@ -97,6 +97,18 @@ class PlanTest : public ::testing::Test {
     return rows;
   }
 
+  // Every record of the chart byte for byte, in record order.
+  std::vector<std::string> ChartBytes() {
+    std::vector<std::string> records;
+    CDbTable& t = Chart();
+    const long record = t.GetRecNo();
+    const int order = t.SetOrder(0);
+    for (t.GoTop(); !t.IsEof(); t.Skip()) records.push_back(t.GetBuffer());
+    t.SetOrder(order);
+    t.GoTo(record);
+    return records;
+  }
+
   // The texts of the messages shown, in UTF-8.
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
