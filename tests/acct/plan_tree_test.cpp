@@ -124,6 +124,19 @@ TEST_F(PlanTest, ChildrenWithNamesEqualInTwentyCharactersKeepRecordOrder) {
                                              "Расходы на содержание офиса", "Страховые взносы"}));
 }
 
+TEST_F(PlanTest, DeletingAGroupDeletesItsSubtreeWhateverTheWalkMode) {
+  ASSERT_TRUE(OnAccount("10"));
+  ChartTree().m_mode = CAcctPlanTree::kModeSetType;
+  EXPECT_TRUE(ChartTree().DeleteNode(false, true));
+  ChartTree().m_mode = 0;
+  for (const char* key : {"10", "10.1", "10.9"}) EXPECT_FALSE(OnAccount(key)) << key;
+  EXPECT_TRUE(OnAccount("11"));
+  ASSERT_TRUE(OnNode("0003"));
+  EXPECT_TRUE(PlanTree().DeleteNode(false, true));
+  for (const char* key : {"0003", "00030001", "00030003"}) EXPECT_FALSE(OnNode(key)) << key;
+  EXPECT_TRUE(OnNode("0004"));
+}
+
 // Notes every node a walk reaches.
 class CNotingTree : public CAcctPlanTree {
  public:
