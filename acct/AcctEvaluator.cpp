@@ -52,7 +52,7 @@ const CBuiltinEntry kBuiltins[] = {
     {"DACC", kG, acctbi::FnDAcc, W},
     {"CACC", kG, acctbi::FnCAcc, W},
     {"CROSS", kG, acctbi::FnCross, W},
-    {"ACCOUNT", kG, FnStub, W},
+    {"ACCOUNT", kG, acctbi::FnAccount, W},
     {"REGREST", kG, acctbi::FnRegRest, W},
     {"REGREZ", kG, acctbi::FnRegRez, W},
     {"DCLACCOUNT", kG, FnStub, W},

@@ -1,7 +1,5 @@
 #include "acct/BalanceQuery.h"
 
-#include <array>
-
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanTree.h"
 #include "acct/AcctSettings.h"
@@ -12,6 +10,7 @@
 #include "acct/CorrHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/MonthRestHandler.h"
+#include "acct/TurnSheetHandler.h"
 #include "acct/TurnoverHandler.h"
 #include "core/NumCmp.h"
 #include "core/Value.h"
@@ -25,7 +24,7 @@ using acctbi::HandlerOf;
 using Chart = CAcctPlanHandler;
 using Plan = CAnalPlanHandler;
 
-constexpr int kSheetBase = 40;
+constexpr int kSheetBase = CTurnSheetHandler::kBase;
 constexpr int kDeclBase = 42;
 constexpr int kMonthBalanceClosing = 3;  // any measure of GetBalance but 1 and 2
 // The amounts of a balance walk's accumulator, in their order.
@@ -227,13 +226,11 @@ double CBalanceQuery::ComputeBalance(bool analytic, long record) {
 
 double CBalanceQuery::ComputeFromSheet() {
   // The sheet is read as it was last built, whatever its months.
-  CDbTable* sheet = GetTable(kSheetBase);
-  const bool open = sheet && sheet->IsOpen();
-  auto seek = [&](const std::string& key) {
-    return open && sheet->Seek(Chart::Widen(key, CMonthRestHandler::kKeyWidth), true, tbl::kSeekExact);
-  };
+  auto* sheet = HandlerOf<CTurnSheetHandler>(kSheetBase);
+  const bool open = sheet && sheet->m_pTable->IsOpen();
   auto find = [&](const CAccountKey& a) {
-    const bool found = a.wildcard ? open && sheet->Seek(TableKey(a)) : seek(a.key);
+    const bool found =
+        open && (a.wildcard ? sheet->m_pTable->Seek(TableKey(a)) : sheet->SeekRow(a.key));
     if (!found) Unresolved(a.key);
   };
   find(m_first);
@@ -245,21 +242,7 @@ double CBalanceQuery::ComputeFromSheet() {
                             m_second.wildcard);
   }
   CBalance b(CBalance::kActive, 0, 0, 0, 0);
-  if (open) {
-    const std::string key = TableKey(m_first);
-    for (int digit = 0; digit < (m_first.wildcard ? 10 : 1); ++digit) {
-      if (!seek(m_first.wildcard ? key + static_cast<char>('0' + digit) : key)) continue;
-      if (digit == 0) b.m_kind = sheet->GetFieldIntByName("WDOP");
-      std::array<double, kAmounts> v{};
-      for (int i = 0; i < kAmounts; ++i) v[static_cast<std::size_t>(i)] = sheet->GetFieldDoubleByName(kValueFields[i]);
-      b.m_openDebit += v[kOpenDebit];
-      b.m_openCredit += v[kOpenCredit];
-      b.m_debitTurnover += v[kDebitTurnover];
-      b.m_creditTurnover += v[kCreditTurnover];
-      b.m_closeDebit += v[kCloseDebit];
-      b.m_closeCredit += v[kCloseCredit];
-    }
-  }
+  if (open) sheet->ReadBalance(&b, TableKey(m_first), m_first.wildcard);
   return PickBalance(b, m_side, m_measure);
 }
 

@@ -77,6 +77,7 @@ BI_HANDLER(FnAcc);
 BI_HANDLER(FnDAcc);
 BI_HANDLER(FnCAcc);
 BI_HANDLER(FnCross);
+BI_HANDLER(FnAccount);
 // The declarations' rows of the monthly balances.
 BI_HANDLER(FnRegRest);
 BI_HANDLER(FnRegRez);

@@ -5,6 +5,11 @@
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctSettings.h"
 #include "acct/BalanceQuery.h"
+#include "acct/CorrHandler.h"
+#include "acct/JournalHandler.h"
+#include "acct/TurnSheetHandler.h"
+#include "app/Period.h"
+#include "wnd/WndBase.h"
 #include "acct/Builtins.h"
 #include "core/Format.h"
 #include "core/Value.h"
@@ -68,6 +73,48 @@ BI_HANDLER(FnCross) {
   if (!MonthArgs(a, 2, &query.m_firstMonth, &query.m_lastMonth)) return 0;
   const double result = query.Compute();
   r.SetNumber(result);
+  return 0;
+}
+
+BI_HANDLER(FnAccount) {
+  (void)ev;
+  r.SetLogical(false);
+  CWndBase* window = CurrentWindow();
+  auto* sheet = HandlerOf<CTurnSheetHandler>(CTurnSheetHandler::kBase);
+  if (!window || !sheet) return 0;
+  // The window's own scope takes the sheet and its correspondences in; when
+  // that fails it is opened again as it was, so that the window's code never
+  // goes on with its bases given back.
+  CTableUseScope& scope = window->m_scope;
+  const bool wasActive = scope.IsActive();
+  const std::size_t entries = scope.m_entries.size();
+  scope.Release();
+  scope.Add(CTurnSheetHandler::kBase, 1);
+  scope.Add(CCorrHandler::kBase, 1);
+  if (!scope.Open(false)) {
+    scope.Release();
+    scope.m_entries.erase(scope.m_entries.begin() + static_cast<std::ptrdiff_t>(entries),
+                          scope.m_entries.end());
+    if (wasActive) scope.Open(false);
+    return 0;
+  }
+  const int mode = bi::ArgInt(a, 0, 0);
+  const int first = bi::IsNumberArg(a, 1) ? bi::ArgInt(a, 1, 0) : -1;
+  const int last = bi::IsNumberArg(a, 2) ? bi::ArgInt(a, 2, 0) : -1;
+  sheet->m_analytic = false;
+  sheet->m_control = false;
+  sheet->m_corr = mode > 0;
+  sheet->m_source = AcctSettingLogical(AcctSetting::Rec_Main);
+  // Only a sheet of the saved period's months is kept in step: the journal
+  // applies its changes by that period.
+  if (auto* journal = HandlerOf<CJournalHandler>(kJournalBase)) {
+    const bool savedMonths =
+        g_pPeriod && (first < 0 || first == g_pPeriod->m_savedStart.Deref().GetMonth()) &&
+        (last < 0 || last == g_pPeriod->m_savedEnd.Deref().GetMonth());
+    if (savedMonths) journal->SetSheetLink(sheet);
+    else if (journal->GetSheetLink() == sheet) journal->SetSheetLink(nullptr);
+  }
+  r.SetLogical(sheet->Rebuild(mode == 2, first, last));
   return 0;
 }
 

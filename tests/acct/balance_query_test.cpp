@@ -11,6 +11,7 @@
 #include "acct/Balance.h"
 #include "acct/BalanceQuery.h"
 #include "acct/MonthRestHandler.h"
+#include "acct/TurnSheetHandler.h"
 #include "core/Evaluator.h"
 #include "platform/CodePage.h"
 #include "db/TblHandler.h"
@@ -93,22 +94,15 @@ class RecordingDeclarations : public CTblHandler, public IUnresolvedAccounts {
   std::vector<double> values;
 };
 
-// The worked example after April 2024 was closed: base 35 holds April's
-// rows and May's openings, base 36 April's pairs, and the period is May.
+// The worked example after April 2024 was closed through the sheet: base
+// 35 holds April's rows and May's openings, base 36 April's pairs, and the
+// period is May.
 class BalanceQueryTest : public SheetTest {
  protected:
   void SetUp() override {
     SheetTest::SetUp();
     WriteWorkedExample();
-    WriteMonthRest("2024", {
-        Row4("50", 2000, 0, 4000, 1200, 4800, 0),     Row4("51", 20000, 0, 10000, 8500, 21500, 0),
-        Row4("60", 1000, 6000, 5700, 0, 2200, 1500),  Row4("60.1", 0, 6000, 4500, 0, 0, 1500),
-        Row4("60.2", 1000, 0, 1200, 0, 2200, 0),      Row4("80", 0, 17000, 0, 10000, 0, 27000),
-        Opening("50", 4800, 0, "05"),  Opening("51", 21500, 0, "05"), Opening("60", 2200, 1500, "05"),
-        Opening("60.1", 0, 1500, "05"), Opening("60.2", 2200, 0, "05"), Opening("80", 0, 27000, "05")});
-    WriteTurnovers("2024", {Pair("50", "51", 4000), Pair("60", "51", 4500), Pair("60.1", "51", 4500),
-                            Pair("60", "50", 1200), Pair("60.2", "50", 1200), Pair("51", "80", 10000)});
-    SetMonth(2024, 5);
+    CloseApril();
     g_pEvaluator->m_showErrors = false;
   }
   void TearDown() override {
@@ -117,14 +111,11 @@ class BalanceQueryTest : public SheetTest {
     SetAcctSetting(AcctSetting::IS_ACC, CValue(false));
     SheetTest::TearDown();
   }
-  static Row Row4(const std::string& account, double od, double oc, double dt, double ct, double cd,
-                  double cc) {
-    return {{"B_MONTH", "04"}, {"N_COUNT", account}, {"D_REST1", Amount(od)}, {"C_REST1", Amount(oc)},
-            {"D_ACC", Amount(dt)}, {"C_ACC", Amount(ct)}, {"D_SALDO", Amount(cd)},
-            {"C_SALDO", Amount(cc)}};
-  }
-  static Row Pair(const std::string& debit, const std::string& credit, double amount) {
-    return {{"B_MONTH", "04"}, {"D_COUNT", debit}, {"C_COUNT", credit}, {"D_SUM", Amount(amount)}};
+  // Closes April through the sheet; the working period is then May.
+  void CloseApril() {
+    SetMonth(2024, 4);
+    ASSERT_TRUE(Handler<CTurnSheetHandler>(40).CloseMonth());
+    SetMonth(2024, 5);
   }
   static double Num(std::string_view formula) {
     CValue r;
@@ -238,25 +229,6 @@ TEST_F(BalanceQueryTest, UnresolvedAccountIsHandedToTheDeclarationsOnce) {
 
 TEST_F(BalanceQueryTest, TheSheetAnswersAsItWasLastBuilt) {
   // April's sheet and its correspondences, still there after the close.
-  auto sheetRow = [](const std::string& node, int kind, double od, double oc, double dt, double ct,
-                     double cd, double cc) {
-    return Row{{"NODE", node}, {"WDOP", std::to_string(kind)}, {"D_REST1", Amount(od)},
-               {"C_REST1", Amount(oc)}, {"D_ACC", Amount(dt)}, {"C_ACC", Amount(ct)},
-               {"D_SALDO", Amount(cd)}, {"C_SALDO", Amount(cc)}};
-  };
-  Write("C:\\WORK\\OSV", WithValues({{"NODE", "C", 16, 0}, {"WDOP", "N", 1, 0}}), {"NODE"},
-        {sheetRow("50", 1, 2000, 0, 4000, 1200, 4800, 0), sheetRow("51", 1, 20000, 0, 10000, 8500, 21500, 0),
-         sheetRow("60", 4, 1000, 6000, 5700, 0, 2200, 1500), sheetRow("60.1", 3, 0, 6000, 4500, 0, 0, 1500),
-         sheetRow("60.2", 3, 1000, 0, 1200, 0, 2200, 0), sheetRow("80", 2, 0, 17000, 0, 10000, 0, 27000)});
-  auto corr = [](const std::string& d, const std::string& du, const std::string& c, double sum) {
-    return Row{{"D_COUNT", d}, {"D_UPCOUNT", du}, {"C_COUNT", c}, {"C_UPCOUNT", "**"}, {"D_SUM", Amount(sum)}};
-  };
-  Write("C:\\WORK\\CORR",
-        {{"D_COUNT", "C", 5, 0}, {"D_UPCOUNT", "C", 2, 0}, {"C_COUNT", "C", 5, 0},
-         {"C_UPCOUNT", "C", 2, 0}, {"D_SUM", "N", 15, 2}},
-        {"D_COUNT+C_UPCOUNT+C_COUNT", "C_COUNT+D_UPCOUNT+D_COUNT", "D_COUNT+C_COUNT"},
-        {corr("50", "**", "51", 4000), corr("60", "**", "51", 4500), corr("60.1", "60", "51", 4500),
-         corr("60", "**", "50", 1200), corr("60.2", "60", "50", 1200), corr("51", "**", "80", 10000)});
   held_ = std::make_unique<CTableUseScope>();
   held_->Add(40, 1);
   held_->Add(39, 1);
@@ -325,9 +297,9 @@ class EverySourceTest : public BalanceQueryTest {
     });
     WriteJournal("2024", {Posting("204020001", "41.1", "51", "100.00"),
                           Posting("204030002", "41.10", "51", "30.00")});
-    WriteMonthRest("2024", {Row4("41", 0, 0, 130, 0, 130, 0), Row4("41.1", 0, 0, 100, 0, 100, 0),
-                            Row4("41.10", 0, 0, 30, 0, 30, 0), Row4("51", 0, 0, 0, 130, -130, 0)});
-    WriteTurnovers("2024", {Pair("41", "51", 130), Pair("41.1", "51", 100), Pair("41.10", "51", 30)});
+    WriteMonthRest("2024", {Opening("ITOGO", 0, 0)});
+    WriteTurnovers("2024", {});
+    CloseApril();
   }
 };
 
