@@ -14,6 +14,7 @@
 #include "acct/TurnSheetHandler.h"
 #include "core/Evaluator.h"
 #include "platform/CodePage.h"
+#include "platform/HeadlessFrameHost.h"
 #include "db/TblHandler.h"
 #include "tests/acct/sheet_fixture.h"
 
@@ -196,6 +197,16 @@ TEST_F(BalanceQueryTest, EmptyTextIsAnsweredWithoutOpeningABase) {
   const std::string_view none;
   CBalanceQuery pair("60", &none);
   EXPECT_EQ(pair.Compute(), 0);
+  for (int base : {25, 26, 30, 35, 36}) EXPECT_FALSE(T(base).IsOpen()) << base;
+}
+
+TEST_F(BalanceQueryTest, TheWaitCursorEndsOnEveryPathOut) {
+  plat::ScopedHeadlessFrameHost host;
+  for (const char* formula : {"SALDO('60', 4, 4)", "REST('1')", "CROSS('60', '99')", "ACC('51')"}) {
+    Num(formula);
+    EXPECT_EQ(host->waitDepth, 0) << formula;
+  }
+  EXPECT_GE(host->waitShown, 4);
   for (int base : {25, 26, 30, 35, 36}) EXPECT_FALSE(T(base).IsOpen()) << base;
 }
 
