@@ -32,48 +32,8 @@ namespace {
 
 constexpr int kPanePeriod = 102;
 
-// Calls step every 10 ms until it answers true.
-void Poll(QObject* owner, std::function<bool()> step) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, owner, [timer, step] {
-    if (step()) timer->stop();
-  });
-  timer->start();
-}
-
-// The program on the default data set on 15 March 2004, the start's user
-// choice answered; body runs once the main window shows and the panel's
-// frame is active.
-void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body) {
-  guitest::App();
-  const plat::ClockSource clock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
-  bool started = false;
-  options.onStarted = [&](gui::CMFrame& frame) {
-    started = true;
-    QTimer::singleShot(30000, &frame, [&frame] {
-      ADD_FAILURE() << "the run did not end by itself";
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      frame.close();
-    });
-    Poll(&frame, [&frame, &body] {
-      gui::CQtFrameHost* host = gui::ShellHost();
-      CWndBase* panel = g_pSystemApp ? g_pSystemApp->GetWindow(1) : nullptr;
-      if (!host || !panel || !host->ActiveChild() || host->ActiveChild() != host->Child(panel->m_frame))
-        return false;
-      body(frame);
-      return true;
-    });
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(started);
-  plat::SetClock(clock);
-}
+using guitest::Poll;
+using guitest::RunOnMarch2004;
 
 // A key pressed and released as the user does, through the event queue.
 void Key(QWidget* to, int key) {

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/SystemApp.h"
 #include "gui/GridWidget.h"
 #include "gui/MFrame.h"
+#include "gui/QtFrameHost.h"
 #include "gui/Shell.h"
 #include "wnd/TblWnd.h"
+#include "platform/Clock.h"
 #include "platform/FrameHost.h"
 #include "platform/Ui.h"
 #include "wnd/WndBase.h"
@@ -81,6 +84,45 @@ void PostKey(QWidget* to, int key, const QString& text) {
 }
 
 void PostKey(QWidget* to, int key) { PostKey(to, key, QString()); }
+
+void Poll(QObject* owner, std::function<bool()> step) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, owner, [timer, step] {
+    if (step()) timer->stop();
+  });
+  timer->start();
+}
+
+void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body) {
+  App();
+  const plat::ClockSource clock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  gui::ShellOptions options = DataSetOptions(dir.path());
+  QObject watch;
+  AnswerUserChoice(&watch);
+  bool started = false;
+  options.onStarted = [&](gui::CMFrame& frame) {
+    started = true;
+    QTimer::singleShot(30000, &frame, [&frame] {
+      ADD_FAILURE() << "the run did not end by itself";
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      frame.close();
+    });
+    Poll(&frame, [&frame, &body] {
+      gui::CQtFrameHost* host = gui::ShellHost();
+      CWndBase* panel = g_pSystemApp ? g_pSystemApp->GetWindow(1) : nullptr;
+      if (!host || !panel || !host->ActiveChild() || host->ActiveChild() != host->Child(panel->m_frame))
+        return false;
+      body(frame);
+      return true;
+    });
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(started);
+  plat::SetClock(clock);
+}
 
 gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window) {
   for (gui::CGridWidget* g : frame.findChildren<gui::CGridWidget*>())

@@ -1,5 +1,7 @@
 #pragma once
 // The one QApplication of the GUI tests (offscreen), made before the first test.
+#include <functional>
+
 class CWndBase;
 class QApplication;
 class QObject;
@@ -24,6 +26,12 @@ void AnswerUserChoice(QObject* context);
 // Posts a key press and its release to a widget, with the text it types.
 void PostKey(QWidget* to, int key, const QString& text);
 void PostKey(QWidget* to, int key);
+// Calls step every 10 ms until it answers true.
+void Poll(QObject* owner, std::function<bool()> step);
+// The program on the default data set on 15 March 2004, the start's user
+// choice answered; body runs once the main window shows and the panel's
+// frame is active. The run must end within 30 seconds.
+void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body);
 // The grid that shows window in the main frame, or null.
 gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window);
 }
