@@ -66,14 +66,20 @@ bool CCorrHandler::AddToPair(std::string_view debit, std::string_view debitUpper
   CDbTable& t = *m_pTable;
   const std::string d = Account(debit), c = Account(credit);
   const std::string cu = plat::PadRight(creditUpper, kUpperWidth);
-  if (!t.Seek(d + cu + c, true, tbl::kSeekExact)) {
-    if (!t.AppendBlank()) return false;
-    t.SetFieldText(FieldNumber(D_COUNT), d);
-    t.SetFieldText(FieldNumber(D_UPCOUNT), debitUpper);
-    t.SetFieldText(FieldNumber(C_COUNT), c);
-    t.SetFieldText(FieldNumber(C_UPCOUNT), cu);
-  }
+  if (!t.Seek(d + cu + c, true, tbl::kSeekExact)) return AppendPair(d, debitUpper, c, cu, amount);
   t.AddFieldDouble(FieldNumber(D_SUM), amount);
+  return t.Commit();
+}
+
+bool CCorrHandler::AppendPair(std::string_view debit, std::string_view debitUpper,
+                              std::string_view credit, std::string_view creditUpper, double amount) {
+  CDbTable& t = *m_pTable;
+  if (!t.AppendBlank()) return false;
+  t.SetFieldText(FieldNumber(D_COUNT), Account(debit));
+  t.SetFieldText(FieldNumber(D_UPCOUNT), debitUpper);
+  t.SetFieldText(FieldNumber(C_COUNT), Account(credit));
+  t.SetFieldText(FieldNumber(C_UPCOUNT), plat::PadRight(creditUpper, kUpperWidth));
+  t.SetFieldDouble(FieldNumber(D_SUM), amount);
   return t.Commit();
 }
 

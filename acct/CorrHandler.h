@@ -45,6 +45,10 @@ class CCorrHandler : public CTblHandler {
   bool AddToPair(std::string_view debit, std::string_view debitUpper, std::string_view credit,
                  std::string_view creditUpper, double amount);
 
+  // Appends the row of a pair with its sum, without looking for it first.
+  bool AppendPair(std::string_view debit, std::string_view debitUpper, std::string_view credit,
+                  std::string_view creditUpper, double amount);
+
   int FieldNumber(Field f) const { return m_fields[static_cast<std::size_t>(f)]; }
 
  private:

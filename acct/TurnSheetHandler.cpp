@@ -359,9 +359,32 @@ bool CTurnSheetHandler::EndPass() {
       ok = t.Commit() && ok;
     }
   }
-  if (auto* corr = PartnerHandler<CCorrHandler>(CCorrHandler::kBase); corr && !m_passPairOrder.empty()) {
-    for (const auto& pair : m_passPairOrder)
-      ok = corr->AddCorrespondence(pair.first, pair.second, m_passPairs[pair]) && ok;
+  if (auto* corr = PartnerHandler<CCorrHandler>(CCorrHandler::kBase, true); corr && !m_passPairOrder.empty()) {
+    if (corr->m_pTable->GetRecCount() == 0) {
+      // An emptied base: every level row is appended once, in the order
+      // the postings first touched it, with its whole sum.
+      struct Level {
+        std::string debit, debitUpper, credit, creditUpper;
+        double sum = 0;
+      };
+      std::vector<Level> levels;
+      std::unordered_map<std::string, std::size_t> index;
+      for (const auto& pair : m_passPairOrder) {
+        const CCorrLevels d(pair.first), c(pair.second);
+        const double amount = m_passPairs[pair];
+        for (int i = 0; i < d.count; ++i)
+          for (int k = 0; k < c.count; ++k) {
+            auto [it, fresh] = index.try_emplace(d.level[i] + c.upper[k] + c.level[k], levels.size());
+            if (fresh) levels.push_back({d.level[i], d.upper[i], c.level[k], c.upper[k], 0.0});
+            levels[it->second].sum += amount;
+          }
+      }
+      for (const Level& l : levels)
+        ok = corr->AppendPair(l.debit, l.debitUpper, l.credit, l.creditUpper, l.sum) && ok;
+    } else {
+      for (const auto& pair : m_passPairOrder)
+        ok = corr->AddCorrespondence(pair.first, pair.second, m_passPairs[pair]) && ok;
+    }
   }
   m_passRows.clear();
   m_passPairs.clear();
