@@ -106,9 +106,38 @@ struct NtxIndex::Impl {
   std::size_t cached = 0;
   // Exclusive use: the whole file read once into one block, each page
   // checked on first use; a page written since comes from the cache.
-  // Left uninitialised before the read fills it: a whole index is tens of
-  // megabytes.
-  std::unique_ptr<unsigned char[]> arena;
+  // Memory of its own, in huge pages where the system gives them: a whole
+  // index is tens of megabytes, and a seek through it in small pages misses
+  // the address cache at every level.
+  struct Arena {
+    unsigned char* base = nullptr;
+    std::size_t len = 0;
+    unsigned char* start = nullptr;
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() { reset(); }
+    bool allocate(std::size_t n) {
+      reset();
+      constexpr std::size_t kHuge = std::size_t{2} << 20;
+      const std::size_t want = (n + kHuge - 1) / kHuge * kHuge;
+      void* p = ::mmap(nullptr, want + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return false;
+      base = static_cast<unsigned char*>(p);
+      len = want + kHuge;
+      const auto at = reinterpret_cast<std::uintptr_t>(base);
+      start = base + ((kHuge - at % kHuge) % kHuge);
+      ::madvise(start, want, MADV_HUGEPAGE);  // a hint: small pages serve as well
+      return true;
+    }
+    void reset() {
+      if (base) ::munmap(base, len);
+      base = start = nullptr;
+      len = 0;
+    }
+    unsigned char* get() const { return start; }
+  };
+  Arena arena;
   std::vector<std::uint8_t> arenaState;  // per page: 0 unchecked, 1 checked, 2 not to be used
   bool arenaTried = false;
 
@@ -373,7 +402,7 @@ struct NtxIndex::Impl {
     struct stat st {};
     if (::fstat(o.fd_, &st) != 0 || st.st_size > static_cast<off_t>(kArenaLimit)) return;
     const auto size = static_cast<std::size_t>(st.st_size);
-    arena.reset(new unsigned char[size]);
+    if (!arena.allocate(size)) return;
     std::size_t got = 0;
     if (!ReadAt(0, arena.get(), size, &got)) {
       o.err_ = 0;  // the pages are read one by one instead
