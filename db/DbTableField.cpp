@@ -27,7 +27,7 @@ bool CDbTable::StoreText(int index, std::string_view text) {
   const std::size_t len = static_cast<std::size_t>(f.len);
   const std::size_t n = std::min(text.size(), len);
   char* at = m_buffer.data() + f.offset;
-  std::memmove(at, text.data(), n);
+  if (n > 0) std::memmove(at, text.data(), n);  // an empty text may have no bytes at all
   std::memset(at + n, ' ', len - n);
   MarkSet(index);
   m_modified = true;
