@@ -18,6 +18,7 @@
 #include "acct/TurnoverHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
+#include "acct/SheetLink.h"
 #include "app/Period.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
@@ -92,6 +93,12 @@ bool CAcctApp::CreateTableHandler(CDbTable* table) {
   const int base = table->GetTableNumber();
   const CAcctBaseRow* row = FindRow(kBases, base, [](const CAcctBaseRow& r) { return r.base; });
   if (!row) return table->m_pHandler != nullptr;
+  // The journal never keeps a sheet whose handler goes.
+  if (auto* sheet = dynamic_cast<CSheetLink*>(table->m_pHandler)) {
+    CDbTable* journal = GetTable(kJournalBase);
+    auto* handler = journal ? dynamic_cast<CJournalHandler*>(journal->m_pHandler) : nullptr;
+    if (handler && handler->GetSheetLink() == sheet) handler->SetSheetLink(nullptr);
+  }
   delete table->m_pHandler;
   table->m_pHandler = row->handler ? row->handler(table) : nullptr;
   delete table->m_pTreeSource;

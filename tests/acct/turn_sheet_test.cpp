@@ -184,6 +184,12 @@ TEST_F(TurnSheetTest, ASheetWhoseBaseIsClosedDropsTheLink) {
   EXPECT_EQ(Rows(40, kSheetFields), kAprilSheet);
 }
 
+TEST_F(TurnSheetTest, ANewHandlerOfTheSheetTakesTheOldOneOutOfTheJournal) {
+  Journal().SetSheetLink(&Sheet());
+  ASSERT_TRUE(app_->CreateTableHandler(&T(40)));
+  EXPECT_EQ(Journal().GetSheetLink(), nullptr);
+}
+
 TEST_F(TurnSheetTest, UnderControlPostingsWithWrongAccountsGetTheirErrorsAndStayOut) {
   Close();
   WriteJournal("2024", {Posting("204020001", "50", "51", "4000.00"),
