@@ -9,6 +9,7 @@
 #include "acct/Builtins.h"
 #include "acct/JournalHandler.h"
 #include "core/Value.h"
+#include "platform/Text.h"
 #include "wnd/WndBase.h"
 
 namespace acctbi {
@@ -71,7 +72,8 @@ BI_HANDLER(FnSetCount) {
     return 0;
   }
   base->SetFieldText(base->FieldIndex(bi::ArgText(a, 1)), code.m_key);
-  if (analytic && !code.m_sectionNotFound)
+  // The object only of an account with a section that the plan holds.
+  if (analytic && !code.m_sectionNotFound && !plat::TrimRight(code.m_section).empty())
     base->SetFieldText(base->FieldIndex(bi::ArgText(a, 2)), code.m_code);
   if (bi::IsTextArg(a, 3) && code.m_keepsQuantity)
     base->SetFieldDouble(base->FieldIndex(bi::ArgText(a, 3)), code.m_quantity);

@@ -59,7 +59,7 @@ class AcctBuiltinsTest : public JournalTest {
   // ISPREP; one record, current in the run.
   CDbTable& DocBase(const apptest::Row& row, bool prep = false) {
     std::vector<apptest::TestField> fields = {{"B_CODE", "C", 9, 0}, {"ISCONT", "L", 1, 0},
-                                     {"D_COUNT", "C", 8, 0}};
+                                     {"D_COUNT", "C", 8, 0}, {"LD_CODE", "C", 16, 0}};
     if (prep) fields.push_back({"ISPREP", "L", 1, 0});
     MakeTable("C:\\WORK\\DOCS.DBF", fields, {row});
     CDbTable& d = *GetTable(kDocBase);
@@ -178,6 +178,17 @@ TEST_F(AcctBuiltinsTest, AccountIsChosenForTheWindowAndWrittenIntoItsBase) {
   w.answers = {""};
   EXPECT_FALSE(Yes("SET_COUNT('33', 'D_COUNT')"));  // cancelled
   EXPECT_EQ(d.GetFieldRawByName("D_COUNT"), "50.1    ");
+
+  // With a field for the object: chosen in the plan's window.
+  w.answers = {"00010001"};
+  EXPECT_TRUE(Yes("SET_COUNT('60.1', 'D_COUNT', 'LD_CODE')"));
+  ASSERT_EQ(w.openings.size(), 3u);
+  EXPECT_EQ(w.openings[2].window, 26);
+  EXPECT_EQ(d.GetFieldRawByName("D_COUNT"), "60.1    ");
+  EXPECT_EQ(d.GetFieldRawByName("LD_CODE"), "00010001        ");
+  // An account without a section leaves the object's field alone.
+  EXPECT_TRUE(Yes("SET_COUNT('51', 'D_COUNT', 'LD_CODE')"));
+  EXPECT_EQ(d.GetFieldRawByName("LD_CODE"), "00010001        ");
 
   EXPECT_EQ(Error("SET_COUNT('60')"), 524);
   EXPECT_EQ(Error("SET_COUNT(.F., 'D_COUNT')"), 524);
