@@ -289,14 +289,19 @@ TEST_F(EngineWindowsTest, EveryWindowOfTheDefaultDataOpensWithWhatItNeeds) {
          return nullptr;
        }, 0},
   };
+  std::vector<CTblWnd*> opened;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     ASSERT_TRUE(window(c.number)->CreateViewHandler());
     CTblWnd* w = Open(c.number, c.caller());
     ASSERT_NE(w, nullptr);
+    opened.push_back(w);
     EXPECT_TRUE(w->m_open);
     EXPECT_GE(w->GetRowCount(), c.rows);
   }
+  // Each closes before the window that opened it.
+  for (auto w = opened.rbegin(); w != opened.rend(); ++w)
+    if ((*w)->m_open) (*w)->Close();
   // The input window, run for a value.
   bool shown = false;
   host_->modalSteps.push_back([&] { shown = window(19)->m_open && window(19)->GetRowCount() == 1; });
