@@ -348,6 +348,12 @@ struct NtxIndex::Impl {
 
   bool ValidLink(std::uint32_t link) const { return link >= kPage && link % kPage == 0; }
 
+  // A search or a check visits lines all over a page: asked for at once,
+  // they arrive together instead of one miss after another.
+  static void PrefetchPage(const unsigned char* p) {
+    for (int line = 0; line < kPage; line += 64) __builtin_prefetch(p + line);
+  }
+
   // The page's count, offsets and links, before anything uses them.
   bool ValidatePage(const unsigned char* p, std::uint32_t off) {
     int cnt = U16(p);
@@ -375,6 +381,8 @@ struct NtxIndex::Impl {
       if (no < arenaState.size() && arenaState[no] != 2) {
         const unsigned char* p = arena.get() + off;
         if (arenaState[no] == 0) {
+          // The check reads the whole page: its lines asked for at once.
+          PrefetchPage(p);
           if (!ValidatePage(p, off)) return nullptr;
           arenaState[no] = 1;
         }
@@ -616,9 +624,7 @@ struct NtxIndex::Impl {
       if (path.size() > kMaxDepth) return FailPage(kNtxBadLink, page);
       const unsigned char* p = Get(page);
       if (!p) return false;
-      // The search visits lines all over the page: asked for at once, they
-      // arrive together instead of one miss after another.
-      for (int line = 0; line < kPage; line += 64) __builtin_prefetch(p + line);
+      PrefetchPage(p);
       int i = prefix ? LowerBoundPrefix(p, key, n) : LowerBound(p, key, recno);
       path.push_back({page, i});
       if (Leaf(p)) return SettleForward(path);
