@@ -98,6 +98,18 @@ TEST_F(AcctBuiltinsRobustTest, EveryAccountingBuiltinSurvivesOddArguments) {
   }
 }
 
+TEST_F(AcctBuiltinsRobustTest, MissingOrUnusableArgumentsFailWithTheName) {
+  for (const char* call : {"REST()", "SALDO(.T.)", "DACC(ARRAY(1))", "CROSS('60')", "CROSS('60', .F.)",
+                           "SET_COUNT('60')", "SET_CONT(30)", "GET_TOP('01')", "CTRLCOUNT()"}) {
+    EXPECT_EQ(Error(call), 524) << call;
+    const std::string name = std::string(call).substr(0, std::string(call).find('('));
+    EXPECT_TRUE(g_pEvaluator->m_detail.ends_with(name)) << call;
+  }
+  // An account taken by its number's text, and nothing for an empty one.
+  EXPECT_EQ(Error("SALDO(99)"), 0);
+  EXPECT_EQ(Num("SALDO('  ')"), 0);
+}
+
 TEST_F(AcctBuiltinsRobustTest, BuiltinsStillToComeFailWithTheirName) {
   const std::set<std::string> toCome = {
       "GET_FIRM", "ATOLCODE",  "LTOACODE",  "GET_ANAME", "DO_DOC",    "OPEN_DOC",
