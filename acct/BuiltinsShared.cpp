@@ -8,7 +8,12 @@
 
 namespace acctbi {
 
-CWndBase* CurrentWindow() { return g_pSystemApp ? g_pSystemApp->m_pCurWindow : nullptr; }
+// The window whose code is running when the application names one, else the
+// active window: window code runs in the window the user is working in.
+CWndBase* CurrentWindow() {
+  if (!g_pSystemApp) return nullptr;
+  return g_pSystemApp->m_pCurWindow ? g_pSystemApp->m_pCurWindow : g_pSystemApp->m_pActiveWindow;
+}
 
 CDbTable* CurrentBase(const CEvaluator& ev) {
   CDbTable* t = GetTable(ev.m_curBase);

@@ -86,7 +86,18 @@ bool CSystemApp::OpenWindow(int number, CWndBase* caller, bool modal) {
 }
 
 void CSystemApp::DeleteWindows(int first) {
-  for (std::size_t n = static_cast<std::size_t>(std::max(first, 0)); n < m_windows.size(); ++n) {
+  const std::size_t from = static_cast<std::size_t>(std::max(first, 0));
+  // Callers and children are unlinked while every window still exists: a
+  // window deleted first must not be reached by a later one's destructor.
+  for (std::size_t n = from; n < m_windows.size(); ++n) {
+    CWndBase* window = m_windows[n];
+    if (!window) continue;
+    if (window->m_pCaller && window->m_pCaller->m_pChild == window) window->m_pCaller->m_pChild = nullptr;
+    if (window->m_pChild && window->m_pChild->m_pCaller == window) window->m_pChild->m_pCaller = nullptr;
+    window->m_pCaller = nullptr;
+    window->m_pChild = nullptr;
+  }
+  for (std::size_t n = from; n < m_windows.size(); ++n) {
     CWndBase*& slot = m_windows[n];
     if (!slot) continue;
     if (m_pPrintWindow == slot) m_pPrintWindow = nullptr;

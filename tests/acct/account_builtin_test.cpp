@@ -76,5 +76,15 @@ TEST_F(AccountBuiltinTest, WithoutAWindowNothingIsBuilt) {
   EXPECT_EQ(Journal().GetSheetLink(), nullptr);
 }
 
+TEST_F(AccountBuiltinTest, TheActiveWindowServesWhenNoWindowIsBeingProcessed) {
+  CWndBase* processed = g_pSystemApp->m_pCurWindow;
+  g_pSystemApp->m_pCurWindow = nullptr;
+  g_pSystemApp->m_pActiveWindow = processed;
+  const bool built = Yes("ACCOUNT(0, 4, 4)");
+  g_pSystemApp->m_pActiveWindow = nullptr;
+  EXPECT_TRUE(built);
+  EXPECT_TRUE(T(40).IsOpen());
+}
+
 }  // namespace
 }  // namespace accttest

@@ -57,6 +57,22 @@ TEST_F(WindowListTest, AThreeDigitNumberCountsThoughItSortsBetween) {
   EXPECT_EQ(app_->GetWindow(123)->m_number, 123);
 }
 
+TEST_F(WindowListTest, DeletingLinkedWindowsReadsNoWindowDeletedBefore) {
+  Registers({Window("03", "three"), Window("05", "five"), Window("07", "seven")});
+  ASSERT_TRUE(app_->LoadWindowsRegister());
+  CWndBase* three = app_->GetWindow(3);
+  CWndBase* five = app_->GetWindow(5);
+  CWndBase* seven = app_->GetWindow(7);
+  ASSERT_TRUE(three && five && seven);
+  // 5 was opened from 3, which has opened 7 since: deleted in number order,
+  // 5's destructor read 3 after it was freed (the sanitizers see it).
+  five->m_pCaller = three;
+  three->m_pChild = seven;
+  seven->m_pCaller = three;
+  app_->DeleteWindows(0);
+  EXPECT_EQ(app_->GetWindow(5), nullptr);
+}
+
 TEST_F(WindowListTest, AnEmptyOrInapplicableRegisterGivesAnEmptyList) {
   Registers({Window("05", "off", "4", ".F.")});
   ASSERT_TRUE(app_->LoadWindowsRegister());
