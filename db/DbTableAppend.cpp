@@ -1,52 +1,14 @@
 // Appending, deleting, recalling and emptying records, and the numbering of
 // new records under a lock of their own.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdint>
 
 #include "core/Evaluator.h"
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
+#include "db/NumberingLock.h"
 #include "db/TableRegistry.h"
 #include "db/TblHandler.h"
-#include "platform/FileLock.h"
-#include "platform/Path.h"
 
 namespace {
-
-// The numbering lock: one byte of its own in the engine's lock region of the
-// DBF, apart from the header, record and use locks, so a record unlock can
-// never release it and no record lock stands in for it.
-constexpr std::int64_t kNumberLockOffset = 0x7E00000000000000LL;
-
-// Held on a descriptor of its own: closing it releases the lock, and nothing
-// the work area does touches it.
-class NumberLock {
- public:
-  ~NumberLock() { Release(); }
-  // Tries once; false when another station holds it (fd stays open).
-  bool Open(const std::string& path) {
-    fd_ = plat::OpenDiskFile(plat::DiskPath(path), O_RDWR);
-    return fd_ >= 0;
-  }
-  // Another station holds the lock only for one read-increment-write: wait
-  // a little before the busy question.
-  bool TryLock() {
-    for (int i = 0; i < 400; ++i) {
-      if (plat::LockRange(fd_, kNumberLockOffset, 1, true)) return true;
-      ::usleep(5000);
-    }
-    return false;
-  }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // A condition of the table: a logical false refuses, as does a run that
 // failed; any other result lets the operation go on.
@@ -198,16 +160,10 @@ bool CDbTable::NextNumber(const char* fieldName, bool store, CValue* out, int or
   const bool filterWasOn = m_filterOn;
   m_filterOn = false;
 
-  NumberLock lock;
-  if (m_shared) {
-    bool held = lock.Open(m_path);
-    while (held && !lock.TryLock()) {
-      if (!dbi::AskBusy(kMsgBusy, m_path, m_title)) held = false;
-    }
-    if (!held) {
-      m_filterOn = filterWasOn;
-      return false;
-    }
+  CNumberingLock lock;
+  if (!lock.Acquire(*this)) {
+    m_filterOn = filterWasOn;
+    return false;
   }
 
   // Read fresh from the file: another station may have appended meanwhile.
