@@ -25,6 +25,7 @@
 #include "db/TableUseScope.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
+#include "tests/acct/example_fixture.h"
 #include "tests/app/app_fixture.h"
 
 namespace accttest {
@@ -78,37 +79,18 @@ class RecordingSheet : public CSheetLink {
   CDbTable* journal_;
 };
 
-class JournalTest : public apptest::AppTest {
+class JournalTest : public ExampleOrgTest {
  public:
   void SetUp() override {
-    AppTest::SetUp();
-    home_ = dir_ / "home";
-    std::string cause;
-    ASSERT_TRUE(LayOutProgramFolder(home_.string(), TESK_DATA_DIR, &cause)) << cause;
-    MapProgramDrives(home_.string());
-    InstallBuiltins();
-    evaluator_.reset();
-    app_ = InitAcctApp();
-    period_ = std::make_unique<CWorkPeriod>();
-    evaluator_ = std::make_unique<CAcctEvaluator>();
-    ASSERT_TRUE(app_->LoadBasesRegister());
-    ASSERT_TRUE(app_->LoadVariables(true));
-    auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
-    ASSERT_NE(firms, nullptr);
-    ASSERT_TRUE(firms->SelectFirm());
-    ASSERT_TRUE(app_->LoadVariables(false));
-    period_->SetYearDir(true);
-    SetSysVarText(SysVar::User_Code, "00");
+    ExampleOrgTest::SetUp();
+    if (HasFatalFailure()) return;
     scope_ = std::make_unique<CTableUseScope>(30, 1);
     ASSERT_TRUE(scope_->Open(false));
     ui_->ClearRecords();
   }
   void TearDown() override {
     if (journal_) journal_->SetSheetLink(nullptr);
-    scope_.reset();
-    AppTest::TearDown();
-    period_.reset();
-    app_.reset();
+    ExampleOrgTest::TearDown();
   }
 
   static void Attach(int base, CTblHandler* handler) {
@@ -212,10 +194,6 @@ class JournalTest : public apptest::AppTest {
     ASSERT_TRUE(T().Commit(true));
   }
 
-  std::filesystem::path home_;
-  std::unique_ptr<CAcctApp> app_;
-  std::unique_ptr<CWorkPeriod> period_;
-  std::unique_ptr<CTableUseScope> scope_;
   std::unique_ptr<RecordingSheet> sheet_;
   CJournalHandler* journal_ = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "platform/Text.h"
 #include "platform/CodePage.h"
 #include "tableengine/Engine.h"
+#include "tests/acct/example_fixture.h"
 #include "tests/app/app_fixture.h"
 
 namespace accttest {
@@ -46,34 +47,12 @@ inline std::vector<TestField> WithValues(std::vector<TestField> head) {
   return head;
 }
 
-class SheetTest : public apptest::AppTest {
+class SheetTest : public ExampleOrgTest {
  public:
   void SetUp() override {
-    AppTest::SetUp();
-    home_ = dir_ / "home";
-    std::string cause;
-    ASSERT_TRUE(LayOutProgramFolder(home_.string(), TESK_DATA_DIR, &cause)) << cause;
-    MapProgramDrives(home_.string());
-    InstallBuiltins();
-    evaluator_.reset();
-    app_ = InitAcctApp();
-    period_ = std::make_unique<CWorkPeriod>();
-    evaluator_ = std::make_unique<CAcctEvaluator>();
-    ASSERT_TRUE(app_->LoadBasesRegister());
-    ASSERT_TRUE(app_->LoadVariables(true));
-    auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
-    ASSERT_NE(firms, nullptr);
-    ASSERT_TRUE(firms->SelectFirm());
-    ASSERT_TRUE(app_->LoadVariables(false));
-    period_->SetYearDir(true);
-    SetSysVarText(SysVar::User_Code, "00");
+    ExampleOrgTest::SetUp();
+    if (HasFatalFailure()) return;
     ui_->ClearRecords();
-  }
-  void TearDown() override {
-    scope_.reset();
-    AppTest::TearDown();
-    period_.reset();
-    app_.reset();
   }
 
   // A DBF with its indexes NAME.NTX, NAME_.NTX, ... at a program path
@@ -216,11 +195,6 @@ class SheetTest : public apptest::AppTest {
     std::snprintf(buf, sizeof buf, "%.2f", d);
     return buf;
   }
-
-  std::filesystem::path home_;
-  std::unique_ptr<CAcctApp> app_;
-  std::unique_ptr<CWorkPeriod> period_;
-  std::unique_ptr<CTableUseScope> scope_;
 };
 
 }  // namespace accttest
