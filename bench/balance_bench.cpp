@@ -84,19 +84,12 @@ CValue ValueLayout(dbi::FieldDef a, dbi::FieldDef b) {
                              {"C_QSALDO", "N", 15, 3}});
 }
 
-struct Fixture {
-  std::filesystem::path dir;
-  plat::ScopedHeadlessUi ui;
-  plat::ClockSource oldClock;
+struct Fixture : acctbench::BenchFolder {
   std::unique_ptr<CAcctEvaluator> ev;
   CPeriod* period = nullptr;
   std::unique_ptr<CTableUseScope> held;
 
-  Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("balance_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    plat::SetDriveRoot('C', dir.string());
-    oldClock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+  Fixture() : BenchFolder("balance_bench") {
     InstallBuiltins();
     ev = std::make_unique<CAcctEvaluator>();
     period = new CPeriod;
@@ -113,30 +106,15 @@ struct Fixture {
   }
   ~Fixture() {
     held.reset();
-    for (auto& t : GetTableArray())
-      if (t) t->Close();
-    ResetTables(0);
+    CloseBases();
     delete period;
     ev.reset();
-    plat::SetClock(oldClock);
-    plat::ClearDriveRoots();
-    std::filesystem::remove_all(dir);
   }
 
   static void MakeChart() {
-    const CValue s = dbi::MakeStructure({{"N_UPCOUNT", "C", 2, 0}, {"N_COUNT", "C", 5, 0},
-                                         {"TYPE_C", "N", 1, 0}, {"ROOT", "L", 1, 0},
-                                         {"NAME_C", "C", 60, 0}, {"C_ACH", "C", 4, 0},
-                                         {"D_CNT", "C", 5, 0}, {"C_CNT", "C", 5, 0}, {"INC", "L", 1, 0}});
-    Make("C:\\COUNTS", s, {"N_COUNT", "N_UPCOUNT+N_COUNT"}, [](CDbTable& t) {
+    Make("C:\\COUNTS", acctbench::ChartStructure(), {"N_COUNT", "N_UPCOUNT+N_COUNT"}, [](CDbTable& t) {
       auto add = [&](const std::string& up, const std::string& key, int type, bool root) {
-        t.AppendBlank();
-        t.SetFieldText(0, up);
-        t.SetFieldText(1, key);
-        t.SetFieldDouble(2, type);
-        t.SetFieldText(3, root ? "T" : "F");
-        t.SetFieldText(4, "Счет");
-        t.Commit();
+        acctbench::AddChartRow(t, up, key, type, root);
       };
       add("##", "**", 3, true);
       for (int i = 0; i < kTops; ++i) {

@@ -67,18 +67,11 @@ void MakeJournal(const std::string& base) {
   t.Close();
 }
 
-struct Fixture {
-  std::filesystem::path dir;
-  plat::ScopedHeadlessUi ui;
-  plat::ClockSource oldClock;
+struct Fixture : acctbench::BenchFolder {
   CEvaluator ev;
   CPeriod* period = nullptr;
   CTableUseScope* counters = nullptr;
-  Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    plat::SetDriveRoot('C', dir.string());
-    oldClock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+  Fixture() : BenchFolder("journal_bench") {
     period = new CPeriod;
     SetTableCount(51);
     SetSysVarText(SysVar::User_Code, "00");
@@ -102,13 +95,8 @@ struct Fixture {
   }
   ~Fixture() {
     delete counters;
-    for (auto& t : GetTableArray())
-      if (t) t->Close();
-    ResetTables(0);
+    CloseBases();
     delete period;
-    plat::SetClock(oldClock);
-    plat::ClearDriveRoots();
-    std::filesystem::remove_all(dir);
   }
 };
 

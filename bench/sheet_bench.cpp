@@ -61,37 +61,21 @@ void MakeFile(const std::string& base, const CValue& structure, const std::vecto
    {"D_QREST1", "N", 15, 3}, {"C_QREST1", "N", 15, 3}, {"D_QACC", "N", 15, 3},   \
    {"C_QACC", "N", 15, 3},   {"D_QSALDO", "N", 15, 3}, {"C_QSALDO", "N", 15, 3}
 
-struct Fixture {
-  std::filesystem::path dir;
-  plat::ScopedHeadlessUi ui;
-  plat::ClockSource oldClock;
+struct Fixture : acctbench::BenchFolder {
   CEvaluator ev;
   CPeriod* period = nullptr;
   std::vector<std::string> subAccounts;
-  Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("sheet_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    plat::SetDriveRoot('C', dir.string());
-    oldClock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+  Fixture() : BenchFolder("sheet_bench") {
     period = new CPeriod;
     period->SetYearDir(true);
     period->SetPeriod(0, 0, 2004, false, true);
     SetTableCount(51);
     SetSysVarText(SysVar::User_Code, "00");
     // The chart: the root, 40 top-level accounts, four sub-accounts each.
-    MakeFile("C:\\COUNTS",
-             dbi::MakeStructure({{"N_UPCOUNT", "C", 2, 0}, {"N_COUNT", "C", 5, 0}, {"TYPE_C", "N", 1, 0},
-                                 {"ROOT", "L", 1, 0}, {"NAME_C", "C", 60, 0}, {"C_ACH", "C", 4, 0},
-                                 {"D_CNT", "C", 5, 0}, {"C_CNT", "C", 5, 0}, {"INC", "L", 1, 0}}),
+    MakeFile("C:\\COUNTS", acctbench::ChartStructure(),
              {"N_COUNT", "N_UPCOUNT+N_COUNT"}, [this](CDbTable& t) {
                auto add = [&t](const std::string& up, const std::string& key, int type, bool group) {
-                 t.AppendBlank();
-                 t.SetFieldText(0, up);
-                 t.SetFieldText(1, key);
-                 t.SetFieldInt(2, type);
-                 t.SetFieldText(3, group ? "T" : "F");
-                 t.SetFieldText(4, "Счет");
-                 t.Commit();
+                 acctbench::AddChartRow(t, up, key, type, group);
                };
                add("##", "**", 3, true);
                for (int a = 10; a < 50; ++a) {
@@ -164,13 +148,8 @@ struct Fixture {
     GetTable(40)->m_pHandler = new CTurnSheetHandler(GetTable(40));
   }
   ~Fixture() {
-    for (auto& t : GetTableArray())
-      if (t) t->Close();
-    ResetTables(0);
+    CloseBases();
     delete period;
-    plat::SetClock(oldClock);
-    plat::ClearDriveRoots();
-    std::filesystem::remove_all(dir);
   }
 };
 

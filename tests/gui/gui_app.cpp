@@ -94,22 +94,34 @@ void Poll(QObject* owner, std::function<bool()> step) {
   timer->start();
 }
 
-void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body) {
+void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started) {
   App();
-  const plat::ClockSource clock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   gui::ShellOptions options = DataSetOptions(dir.path());
   QObject watch;
   AnswerUserChoice(&watch);
-  bool started = false;
+  bool ran = false;
   options.onStarted = [&](gui::CMFrame& frame) {
-    started = true;
-    QTimer::singleShot(30000, &frame, [&frame] {
-      ADD_FAILURE() << "the run did not end by itself";
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      frame.close();
-    });
+    ran = true;
+    started(frame, dir.path());
+  };
+  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  EXPECT_TRUE(ran);
+}
+
+void EndRunIn30Seconds(gui::CMFrame& frame) {
+  QTimer::singleShot(30000, &frame, [&frame] {
+    ADD_FAILURE() << "the run did not end by itself";
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    frame.close();
+  });
+}
+
+void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body) {
+  const plat::ClockSource clock = plat::SetClock(plat::FixedClock({2004, 3, 15}));
+  RunProgram([&body](gui::CMFrame& frame, const QString&) {
+    EndRunIn30Seconds(frame);
     Poll(&frame, [&frame, &body] {
       gui::CQtFrameHost* host = gui::ShellHost();
       CWndBase* panel = g_pSystemApp ? g_pSystemApp->GetWindow(1) : nullptr;
@@ -118,9 +130,7 @@ void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body) {
       body(frame);
       return true;
     });
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(started);
+  });
   plat::SetClock(clock);
 }
 

@@ -28,6 +28,12 @@ void PostKey(QWidget* to, int key, const QString& text);
 void PostKey(QWidget* to, int key);
 // Calls step every 10 ms until it answers true.
 void Poll(QObject* owner, std::function<bool()> step);
+// The program on the default data set in a new program folder, the start's
+// user choice answered; started runs once the main window shows, with the
+// folder the program runs in.
+void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started);
+// Ends a run that has not ended by itself within 30 seconds, as a failure.
+void EndRunIn30Seconds(gui::CMFrame& frame);
 // The program on the default data set on 15 March 2004, the start's user
 // choice answered; body runs once the main window shows and the panel's
 // frame is active. The run must end within 30 seconds.

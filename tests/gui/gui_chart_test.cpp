@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/SystemApp.h"
@@ -58,18 +57,12 @@ int RowOf(CTblWnd& w, const std::string& key) {
 }
 
 TEST(GuiChart, TheChartAndThePlanOpenFromThePanelAsTrees) {
-  guitest::App();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
   std::vector<std::string> panelEntries, topLevel, types, subAccounts, afterRefusal, renumbered,
       sections, goods, goodsQuantity;
   std::string subCaption, refusal;
   int rowAfterEsc = -1, rowOf60 = -2;
   bool done = false;
-  options.onStarted = [&](gui::CMFrame& frame) {
+  guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
     ASSERT_NE(CUserHandler::Get(), nullptr);
     auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kPanel));
     auto* chart = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kChart));
@@ -201,8 +194,7 @@ TEST(GuiChart, TheChartAndThePlanOpenFromThePanelAsTrees) {
       }
     });
     step->start();
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
+  });
   EXPECT_TRUE(done);
   ASSERT_GE(panelEntries.size(), 3u);
   EXPECT_EQ(panelEntries[1], "План счетов");

@@ -4,7 +4,6 @@
 // the users window, which shows nothing of what is typed.
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -80,21 +79,11 @@ void WriteGoods(const std::string& folder) {
 }
 
 void RunAsAdministrator(const std::function<void(gui::CMFrame&, const std::string&)>& check) {
-  guitest::App();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
-  bool ran = false;
-  options.onStarted = [&](gui::CMFrame& frame) {
-    ran = true;
+  guitest::RunProgram([&check](gui::CMFrame& frame, const QString& folder) {
     frame.resize(1100, 760);
-    check(frame, dir.path().toStdString());
+    check(frame, folder.toStdString());
     frame.close();
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(ran);
+  });
 }
 
 TEST(GuiEngineViews, ThePanelOpensTheBrowserOnAFileItsStructureAndAWindowsColumnList) {

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -38,24 +37,11 @@ QAction* MenuItem(QMenuBar* bar, int command) {
 // Runs the program on the default data set, the start's user choice
 // answered; body runs once the main window shows.
 void RunLoggedIn(const std::function<void(gui::CMFrame&)>& body) {
-  guitest::App();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
-  bool started = false;
-  options.onStarted = [&](gui::CMFrame& frame) {
-    started = true;
+  guitest::RunProgram([&body](gui::CMFrame& frame, const QString&) {
     // Whatever the body finds, the run ends.
-    QTimer::singleShot(30000, &frame, [&frame] {
-      ADD_FAILURE() << "the run did not end by itself";
-      frame.close();
-    });
+    guitest::EndRunIn30Seconds(frame);
     body(frame);
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(started);
+  });
 }
 
 TEST(GuiLogin, TheAdministratorLogsInAndOpensTheUsersFromTheMenuBar) {

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/SystemApp.h"
@@ -43,21 +42,13 @@ gui::CTxtView* EditorOf(gui::CMFrame& frame, CTextWnd* window) {
 }
 
 TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) {
-  guitest::App();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  gui::ShellOptions options = guitest::DataSetOptions(dir.path());
-  QObject watch;
-  guitest::AnswerUserChoice(&watch);
   const QString typed = QStringLiteral("Акт сверки\nподписан");
   const std::string kept("Акт сверки\r\nподписан"_w);
   std::string question;     // the text of the box asked at the close
   std::string shownAgain;   // what the editor shows at the second opening
   std::string keptText;     // the window's text after the first close
   bool done = false;
-  bool started = false;
-  options.onStarted = [&](gui::CMFrame& frame) {
-    started = true;
+  guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
     ASSERT_NE(CUserHandler::Get(), nullptr);
     EXPECT_EQ(CUserHandler::Get()->UserCode(), "00");
     CWndBase* panel = g_pSystemApp->GetWindow(kPanel);
@@ -144,9 +135,7 @@ TEST(GuiTextEditorShell, ThePanelsTextEditorKeepsWhatWasTypedForItsNextOpening) 
       }
     });
     step->start();
-  };
-  EXPECT_EQ(gui::RunShell(*qApp, options), 0);
-  EXPECT_TRUE(started);
+  });
   EXPECT_TRUE(done);
   EXPECT_EQ(question, plat::LoadTemplate(762, {std::string("Текст"_w)}));
   EXPECT_EQ(keptText, kept);
