@@ -83,6 +83,18 @@ bool CCorrHandler::AppendPair(std::string_view debit, std::string_view debitUppe
   return t.Commit();
 }
 
+bool CCorrHandler::AppendPairs(const std::vector<Row>& rows) {
+  if (!m_pTable || !m_pTable->IsOpen()) return false;
+  CDbTable& t = *m_pTable;
+  std::vector<std::string> names;
+  int order = 0;
+  t.CloseIndexes(&names, &order);
+  bool ok = true;
+  for (const Row& r : rows) ok = AppendPair(r.debit, r.debitUpper, r.credit, r.creditUpper, r.sum) && ok;
+  t.ReopenIndexes(names, &order);
+  return ok;
+}
+
 bool CCorrHandler::AddCorrespondence(std::string_view debit, std::string_view credit,
                                      double amount) {
   if (!m_pTable || !m_pTable->IsOpen()) return false;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/TblHandler.h"
 
@@ -48,6 +49,15 @@ class CCorrHandler : public CTblHandler {
   // Appends the row of a pair with its sum, without looking for it first.
   bool AppendPair(std::string_view debit, std::string_view debitUpper, std::string_view credit,
                   std::string_view creditUpper, double amount);
+  // A row of a pair, for appending many at once.
+  struct Row {
+    std::string debit, debitUpper, credit, creditUpper;
+    double sum = 0;
+  };
+  // Appends the rows in their order, the indexes built once after the last
+  // (each of their pages written once, not at every key); for filling the
+  // emptied base in one run. False when a write failed.
+  bool AppendPairs(const std::vector<Row>& rows);
 
   int FieldNumber(Field f) const { return m_fields[static_cast<std::size_t>(f)]; }
 

@@ -19,7 +19,7 @@ constexpr int kMsgWrongCode = 821;
 constexpr int kAskHiddenByFilter = 822;
 }  // namespace
 
-int CJournalHandler::ValidateAccounts(std::string* text, bool store) {
+int CJournalHandler::ValidateAccounts(std::string* text, bool store, SideAnswers* answers) {
   if (!m_pTable) return 0;
   int result = 0;
   std::string named;
@@ -31,18 +31,34 @@ int CJournalHandler::ValidateAccounts(std::string* text, bool store) {
       result = debit ? kMsgNoDebit : kMsgNoCredit;
       break;
     }
-    CAccountCode check;
-    if (!check.CheckSide(CValue(Raw(account)), CValue(Raw(code)))) {
-      result = check.m_notChecked          ? kMsgAccountsUnchecked
-               : check.m_record == 0       ? kMsgNotInChart
-               : check.m_group             ? kMsgHasSubAccounts
-               : check.m_sectionNotFound   ? kMsgSectionNotFound
-               : check.m_analyticInvalid   ? kMsgWrongCode
-                                           : 0;
-      if (result) break;
-      continue;
+    auto answer = [&] {
+      SideAnswer a;
+      CAccountCode check;
+      if (!check.CheckSide(CValue(Raw(account)), CValue(Raw(code)))) {
+        a.error = check.m_notChecked          ? kMsgAccountsUnchecked
+                  : check.m_record == 0       ? kMsgNotInChart
+                  : check.m_group             ? kMsgHasSubAccounts
+                  : check.m_sectionNotFound   ? kMsgSectionNotFound
+                  : check.m_analyticInvalid   ? kMsgWrongCode
+                                              : 0;
+      } else {
+        a.keepsNoCode = check.m_section.empty();
+      }
+      return a;
+    };
+    SideAnswer side;
+    if (answers) {
+      auto [it, fresh] = answers->try_emplace(Raw(account) + Raw(code));
+      if (fresh) it->second = answer();
+      side = it->second;
+    } else {
+      side = answer();
     }
-    if (check.m_section.empty() && !Text(code).empty()) {
+    if (side.error) {
+      result = side.error;
+      break;
+    }
+    if (side.keepsNoCode && !Text(code).empty()) {
       // An account kept without analytics holds neither a code nor a quantity.
       Apply(false);
       PutText(code, "");

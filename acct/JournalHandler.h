@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/CodeArray.h"
 #include "core/Value.h"
@@ -144,12 +145,21 @@ class CJournalHandler : public CTblHandler {
   bool RekeyDocuments(int sides, bool ask, const std::string* newKey);
 
   // ---- account checks and side changes (JournalCheck.cpp) ------------------
+  // One side's answer: its error, or whether its account keeps no analytics.
+  struct SideAnswer {
+    int error = 0;
+    bool keepsNoCode = false;
+  };
+  // By the side's account and code, side by side.
+  using SideAnswers = std::unordered_map<std::string, SideAnswer>;
   // Checks the debit side, then the credit side, against the chart and the
   // analytic plan: 0, or the message of the first error with the account it
   // names in text (817 to 821, 812, or 860 when the plans could not be
   // read). The analytic code of an account without a section is cleared.
   // With store the number goes into ERR (not 860: nothing was checked).
-  int ValidateAccounts(std::string* text, bool store);
+  // With answers, each side's answer is kept there and used again: for a
+  // pass over many postings, while the chart and the plan do not change.
+  int ValidateAccounts(std::string* text, bool store, SideAnswers* answers = nullptr);
   // Includes or excludes the posting in the turnovers; an account error
   // refuses the inclusion, and a posting the account filter would hide is
   // excluded again (without show) or asked about (822). hidden: the

@@ -1,9 +1,6 @@
 // The journal pass of the turnover sheet: every posting of the months goes
 // to the sheet, or under control gets the error of its accounts and stays
 // out.
-#include <map>
-#include <tuple>
-
 #include "acct/DocKeys.h"
 #include "acct/JournalDetail.h"
 #include "acct/JournalHandler.h"
@@ -46,15 +43,8 @@ bool CJournalHandler::ApplyJournalToSheet(bool* errors, int first, int last) {
   CJournalPosition position(t);
   CLinkPause pause(*this);
   const bool control = sheet->m_control;
-  // The check's answer for the accounts and codes of a posting, with the
-  // codes it leaves, for the length of the pass.
-  using Sides = std::tuple<std::string, std::string, std::string, std::string>;
-  struct Answer {
-    int error;
-    std::string debitCode, creditCode;
-  };
-  std::map<Sides, Answer> answers;
-  auto sides = [&] { return Sides{Raw(D_COUNT), Raw(LD_CODE), Raw(C_COUNT), Raw(LC_CODE)}; };
+  // The check's answer for each account and code, for the length of the pass.
+  SideAnswers answers;
   auto putError = [&](int error) {
     if (error == kMsgUnchecked || Number(ERR) == error) return;
     PutNumber(ERR, error);
@@ -73,23 +63,7 @@ bool CJournalHandler::ApplyJournalToSheet(bool* errors, int first, int last) {
       } else {
         int error = 0;
         if (control) {
-          const Sides before = sides();
-          auto it = answers.find(before);
-          if (it == answers.end()) {
-            const int found = ValidateAccounts(nullptr, false);
-            it = answers.emplace(before, Answer{found, Raw(LD_CODE), Raw(LC_CODE)}).first;
-          } else {
-            // A code the check cleared before is cleared again, with its quantity.
-            if (Raw(LD_CODE) != it->second.debitCode) {
-              PutText(LD_CODE, "");
-              PutNumber(D_QUANT, 0);
-            }
-            if (Raw(LC_CODE) != it->second.creditCode) {
-              PutText(LC_CODE, "");
-              PutNumber(C_QUANT, 0);
-            }
-          }
-          error = it->second.error;
+          error = ValidateAccounts(nullptr, false, &answers);
           putError(error);
         }
         if (error) {

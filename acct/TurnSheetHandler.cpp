@@ -314,7 +314,7 @@ void CTurnSheetHandler::BeginPass() {
   m_passing = true;
   m_passRows.clear();
   m_passPairs.clear();
-  m_passPairOrder.clear();
+  m_passPairIndex.clear();
 }
 
 void CTurnSheetHandler::AddPostingTurnover(double amount) {
@@ -337,11 +337,11 @@ void CTurnSheetHandler::AddPostingTurnover(double amount) {
   add(m_analytic);
   if (m_both) add(true);
   if (m_corr) {
-    std::pair<std::string, std::string> pair{j.GetFieldRaw(journal->FieldNumber(J::D_COUNT)),
-                                             j.GetFieldRaw(journal->FieldNumber(J::C_COUNT))};
-    auto [it, inserted] = m_passPairs.try_emplace(pair, 0.0);
-    if (inserted) m_passPairOrder.push_back(pair);
-    it->second += amount;
+    std::string debit = j.GetFieldRaw(journal->FieldNumber(J::D_COUNT));
+    std::string credit = j.GetFieldRaw(journal->FieldNumber(J::C_COUNT));
+    auto [it, inserted] = m_passPairIndex.try_emplace(debit + credit, m_passPairs.size());
+    if (inserted) m_passPairs.push_back({std::move(debit), std::move(credit), 0.0});
+    m_passPairs[it->second].sum += amount;
   }
 }
 
@@ -359,19 +359,15 @@ bool CTurnSheetHandler::EndPass() {
       ok = t.Commit() && ok;
     }
   }
-  if (auto* corr = PartnerHandler<CCorrHandler>(CCorrHandler::kBase, true); corr && !m_passPairOrder.empty()) {
+  if (auto* corr = PartnerHandler<CCorrHandler>(CCorrHandler::kBase, true); corr && !m_passPairs.empty()) {
     if (corr->m_pTable->GetRecCount() == 0) {
       // An emptied base: every level row is appended once, in the order
       // the postings first touched it, with its whole sum.
-      struct Level {
-        std::string debit, debitUpper, credit, creditUpper;
-        double sum = 0;
-      };
-      std::vector<Level> levels;
+      std::vector<CCorrHandler::Row> levels;
       std::unordered_map<std::string, std::size_t> index;
-      for (const auto& pair : m_passPairOrder) {
-        const CCorrLevels d(pair.first), c(pair.second);
-        const double amount = m_passPairs[pair];
+      for (const PassPair& pair : m_passPairs) {
+        const CCorrLevels d(pair.debit), c(pair.credit);
+        const double amount = pair.sum;
         for (int i = 0; i < d.count; ++i)
           for (int k = 0; k < c.count; ++k) {
             auto [it, fresh] = index.try_emplace(d.level[i] + c.upper[k] + c.level[k], levels.size());
@@ -379,16 +375,15 @@ bool CTurnSheetHandler::EndPass() {
             levels[it->second].sum += amount;
           }
       }
-      for (const Level& l : levels)
-        ok = corr->AppendPair(l.debit, l.debitUpper, l.credit, l.creditUpper, l.sum) && ok;
+      ok = corr->AppendPairs(levels) && ok;
     } else {
-      for (const auto& pair : m_passPairOrder)
-        ok = corr->AddCorrespondence(pair.first, pair.second, m_passPairs[pair]) && ok;
+      for (const PassPair& pair : m_passPairs)
+        ok = corr->AddCorrespondence(pair.debit, pair.credit, pair.sum) && ok;
     }
   }
   m_passRows.clear();
   m_passPairs.clear();
-  m_passPairOrder.clear();
+  m_passPairIndex.clear();
   return ok;
 }
 

@@ -18,7 +18,6 @@
 //   accumulators empty, and drops the journal's link where it failed.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -145,8 +144,14 @@ class CTurnSheetHandler : public CTblHandler, public CSheetLink {
   };
   bool m_passing = false;
   std::unordered_map<std::string, Sums> m_passRows;
-  std::vector<std::pair<std::string, std::string>> m_passPairOrder;
-  std::map<std::pair<std::string, std::string>, double> m_passPairs;
+  // The pairs of accounts with their sums, in the order the postings first
+  // touched them, found by the two codes side by side.
+  struct PassPair {
+    std::string debit, credit;
+    double sum = 0;
+  };
+  std::vector<PassPair> m_passPairs;
+  std::unordered_map<std::string, std::size_t> m_passPairIndex;
   // The journal's fields, bound when the pass starts.
   std::array<int, 8> m_journalFields{};
 };

@@ -245,7 +245,9 @@ bool CDbTable::OpenIndexes(const std::vector<std::string>& names) {
 void CDbTable::CloseIndexes(std::vector<std::string>* names, int* order) {
   if (names) names->clear();
   if (order) *order = 0;
-  if (m_indexes.names.empty() && m_indexCount == 0) return;
+  // The engine closes the selected area's indexes: this table's, not those
+  // of whichever table was used last.
+  if ((m_indexes.names.empty() && m_indexCount == 0) || !Select()) return;
   if (names) *names = m_indexes.names;
   if (order) *order = m_order;
   tbl::CloseIndexes();

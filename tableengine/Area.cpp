@@ -152,6 +152,7 @@ bool Area::OpenMemo(bool, int memoFd) {
 
 void Area::Close() {
   if (dbf_.Fd() < 0) return;
+  SettleKeys();
   locks_.Unlock(0);
   for (Order& o : orders_)
     if (o.ntx) o.ntx->Flush();
@@ -189,6 +190,20 @@ void Area::SetEof() {
 bool Area::ReadRaw(std::uint32_t recno, std::vector<char>& rec) {
   rec.resize(static_cast<std::size_t>(dbf_.RecordLength()));
   return dbf_.ReadRecord(recno, rec.data());
+}
+
+bool Area::SettleKeys() {
+  if (keysDue_ == 0) return true;
+  const std::uint32_t recno = keysDue_;
+  keysDue_ = 0;
+  std::vector<char>& rec = oldRec_;
+  if (!ReadRaw(recno, rec)) return false;
+  bool ok = true;
+  for (Order& o : orders_) {
+    KeyOf(o, rec.data(), newKey_);
+    if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
+  }
+  return ok;
 }
 
 bool Area::KeyOf(const Order& o, const char* rec, std::string& key) {
@@ -252,18 +267,25 @@ bool Area::WriteRecord(const char* buf) {
   std::vector<char>& rec = newRec_;
   rec.assign(buf, buf + n);
   if (translate) TranslateFields(dbf_.Fields(), rec.data(), false);
+  if (keysDue_ != recno_ && !SettleKeys()) return false;
   bool taken = false;
   if (!LockForWrite(recno_, taken)) return false;
   recAt_ = 0;
-  // The old keys come from the record as it stands on disk now.
+  // The old keys come from the record as it stands on disk now; a record
+  // whose keys are still due has none in the indexes.
+  const bool fresh = keysDue_ != 0;
   std::vector<char>& old = oldRec_;
-  bool ok = orders_.empty() || ReadRaw(recno_, old);
+  bool ok = fresh || orders_.empty() || ReadRaw(recno_, old);
   if (ok) ok = dbf_.WriteRecord(recno_, rec.data());
+  if (ok && fresh) keysDue_ = 0;
   for (std::size_t i = 0; ok && i < orders_.size(); ++i) {
-    KeyOf(orders_[i], old.data(), oldKey_);
     KeyOf(orders_[i], rec.data(), newKey_);
-    if (newKey_ != oldKey_ && !orders_[i].ntx->Replace(oldKey_, newKey_, recno_)) {
-      ok = NtxFault(*orders_[i].ntx, orders_[i].file);
+    if (fresh) {
+      if (!orders_[i].ntx->Insert(newKey_, recno_)) ok = NtxFault(*orders_[i].ntx, orders_[i].file);
+    } else {
+      KeyOf(orders_[i], old.data(), oldKey_);
+      if (newKey_ != oldKey_ && !orders_[i].ntx->Replace(oldKey_, newKey_, recno_))
+        ok = NtxFault(*orders_[i].ntx, orders_[i].file);
     }
     if (static_cast<int>(i) + 1 == order_) {
       key_ = newKey_;
@@ -286,7 +308,7 @@ bool Area::SetDeleted(bool deleted) {
 }
 
 bool Area::Append(const char* buf, bool keepLock) {
-  if (ReadOnly()) return false;
+  if (ReadOnly() || !SettleKeys()) return false;
   const bool shared = Shared();
   if (shared && !locks_.TakeHeaderLock())
     return Fail(kErrBusy, "Заголовок файла занят другим пользователем"_w, file_);
@@ -311,11 +333,14 @@ bool Area::Append(const char* buf, bool keepLock) {
   if (byte && !kept) locks_.EndAppend(recno);
   else if (shared) locks_.ReleaseHeaderLock();
   if (!ok) return false;
-  // The new key enters every index at once.
-  for (Order& o : orders_) {
-    KeyOf(o, rec.data(), newKey_);
-    if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
-  }
+  // The new key enters every index at once; a blank record's in exclusive
+  // use, with its first write or before the indexes are next used.
+  if (!shared && !buf && !orders_.empty()) keysDue_ = recno;
+  else
+    for (Order& o : orders_) {
+      KeyOf(o, rec.data(), newKey_);
+      if (!o.ntx->Insert(newKey_, recno)) ok = NtxFault(*o.ntx, o.file) && ok;
+    }
   if (kept && !ok) locks_.Unlock(recno);  // the caller hears of no append to commit
   bof_ = false;
   cur_.Reset();
@@ -327,19 +352,21 @@ bool Area::Append(const char* buf, bool keepLock) {
 
 bool Area::Commit(bool flushNow) {
   if (ReadOnly()) return true;
+  const bool settled = SettleKeys();
   if (!flushNow) {
     // Every write is in the kernel once the held records are: durable
     // within about a second.
-    const bool ok = dbf_.FlushSoon();
+    const bool ok = dbf_.FlushSoon() && settled;
     if (dbt_.IsOpen()) dbt_.FlushSoon();
     for (Order& o : orders_) o.ntx->FlushSoon();
     return ok;
   }
-  return FlushAll();
+  return FlushAll() && settled;
 }
 
 bool Area::FlushAll() {
-  bool ok = dbf_.Flush();
+  bool ok = SettleKeys();
+  ok = dbf_.Flush() && ok;
   if (dbt_.IsOpen()) ok = dbt_.Flush() && ok;
   for (Order& o : orders_)
     if (!o.ntx->Flush()) ok = NtxFault(*o.ntx, o.file) && ok;
@@ -349,6 +376,7 @@ bool Area::FlushAll() {
 // ---- Navigation -----------------------------------------------------------
 
 bool Area::GoTo(std::uint32_t n) {
+  if (!SettleKeys()) return false;
   recAt_ = 0;
   std::uint32_t count = n > dbf_.Count() ? Count() : dbf_.Count();
   bof_ = false;
@@ -367,6 +395,7 @@ bool Area::GoBottom() { return GoEdge(false); }
 // The first (top) or last visible record in the current order; an empty or
 // all-hidden table stands at the end with BOF set.
 bool Area::GoEdge(bool top) {
+  if (!SettleKeys()) return false;
   recAt_ = 0;
   const std::uint32_t count = Count();
   bof_ = false;
@@ -384,6 +413,7 @@ bool Area::GoEdge(bool top) {
 }
 
 bool Area::Skip(long n) {
+  if (!SettleKeys()) return false;
   recAt_ = 0;
   if (n == 0) {
     if (!eof_ && recno_ > Count()) SetEof();
@@ -536,6 +566,7 @@ bool Area::OrderSkip(long n) {
 // ---- Orders ---------------------------------------------------------------
 
 int Area::Seek(std::string_view keyIn, int mode) {
+  if (!SettleKeys()) return -1;
   bof_ = false;
   cur_.Reset();
   recAt_ = 0;
@@ -610,6 +641,7 @@ bool Area::OpenIndex(std::string_view fileIn) {
   std::string file = DefaultExtension(fileIn, ExtensionLike(file_, "NTX"));
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
+  if (!SettleKeys()) return false;
   Order o;
   o.file = file;
   o.ntx = std::make_unique<NtxIndex>();
@@ -619,6 +651,7 @@ bool Area::OpenIndex(std::string_view fileIn) {
 }
 
 void Area::CloseIndexes() {
+  SettleKeys();
   for (Order& o : orders_)
     if (mode_ != 1) o.ntx->Flush();
   orders_.clear();
@@ -650,6 +683,7 @@ bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
   std::string disk;
   if (!plat::MapPath(file, disk)) return OpenRefused("Неверное имя файла"_w, file);
   std::string key = translate ? plat::AnsiToOem(keyText) : std::string(keyText);
+  if (!SettleKeys()) return false;
   Order o;
   o.file = file;
   o.ntx = std::make_unique<NtxIndex>();
@@ -666,6 +700,7 @@ bool Area::CreateIndex(std::string_view fileIn, std::string_view keyText) {
 }
 
 bool Area::RebuildAll() {
+  keysDue_ = 0;  // every record's keys are read afresh
   for (Order& o : orders_)
     if (!BuildOrder(o)) return false;
   cur_.Reset();
@@ -695,7 +730,7 @@ bool Area::ExclusiveNeeded(std::string_view what) {
 bool Area::Pack() {
   if (ReadOnly()) return false;
   if (Shared()) return ExclusiveNeeded("Упаковка"_w);
-  if (!dbf_.WritePending()) return false;
+  if (!SettleKeys() || !dbf_.WritePending()) return false;
   std::string disk = plat::DiskPath(file_);
   if (disk.empty()) return OpenRefused("Неверное имя файла"_w, file_);
   std::string tmpl = disk + ".XXXXXX";
@@ -758,6 +793,7 @@ bool Area::Pack() {
 bool Area::Zap() {
   if (ReadOnly()) return false;
   if (Shared()) return ExclusiveNeeded("Очистка"_w);
+  if (!SettleKeys()) return false;
   recAt_ = 0;
   if (!dbf_.Truncate(0)) return false;
   if (dbt_.IsOpen() && !dbt_.Reset()) return false;
@@ -769,14 +805,14 @@ bool Area::Zap() {
 
 // A lock is taken to change records: what follows reads them fresh.
 bool Area::LockRecord(std::uint32_t n) {
-  if (!Shared()) return dbf_.WritePending();
+  if (!Shared()) return SettleKeys() && dbf_.WritePending();
   if (ReadOnly()) return false;
   recAt_ = 0;
   return locks_.LockRecord(n);
 }
 
 bool Area::LockFile() {
-  if (!Shared()) return dbf_.WritePending();
+  if (!Shared()) return SettleKeys() && dbf_.WritePending();
   if (ReadOnly()) return false;
   recAt_ = 0;
   return locks_.LockFile();

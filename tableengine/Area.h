@@ -105,6 +105,10 @@ class Area {
   bool RebuildAll();
   bool KeyOf(const Order& o, const char* rec, std::string& key);
   bool ReadRaw(std::uint32_t recno, std::vector<char>& rec);
+  // Exclusive use: the keys of a record just appended enter the indexes
+  // with its first write, not as blank keys to be replaced at once; before
+  // anything else uses the indexes, the record's keys as it stands go in.
+  bool SettleKeys();
 
   // Ordered navigation (current order).
   bool OrderEdge(bool top);
@@ -124,6 +128,7 @@ class Area {
   bool bof_ = false;
   bool eof_ = true;
   std::string key_;  // the current record's key in the current order
+  std::uint32_t keysDue_ = 0;  // the appended record not in the indexes yet
   NtxCursor cur_;    // where the current order stands, when known
   // The record read by the last move, valid while recAt_ is its number
   // (0: none); dropped when this area writes, locks or moves.

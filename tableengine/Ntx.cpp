@@ -87,6 +87,10 @@ struct NtxIndex::Impl {
   std::uint16_t version = 0;
   std::uint32_t root = 0;
   std::uint32_t freePage = 0;
+  // The root and free list as the file's header holds them now.
+  bool headKnown = false;
+  std::uint32_t headRoot = 0;
+  std::uint32_t headFree = 0;
   int itemSize = 0;
   int maxItems = 0;
   int halfItems = 0;
@@ -222,10 +226,18 @@ struct NtxIndex::Impl {
   bool WriteHeaderState() {
     unsigned char h[10];
     ++version;
+    // The count of changes tells other opens to drop what they cached; an
+    // exclusive file has none, so its header is written only when the tree
+    // moved its root or its free list.
+    if (Exclusive() && headKnown && headRoot == root && headFree == freePage) return true;
     Put16(h, version);
     Put32(h + 2, root);
     Put32(h + 6, freePage);
-    return WriteAt(2, h, sizeof h);
+    if (!WriteAt(2, h, sizeof h)) return false;
+    headKnown = true;
+    headRoot = root;
+    headFree = freePage;
+    return true;
   }
 
   bool UpdateFileEnd() {
@@ -503,8 +515,12 @@ struct NtxIndex::Impl {
   bool Store(const Node& n) {
     auto pg = std::make_unique<Page>();
     Encode(n, *pg);
-    if (!WriteAt(n.page, pg->data(), kPage)) return false;
-    std::size_t no = n.page / kPage;
+    return StorePage(n.page, std::move(pg));
+  }
+
+  bool StorePage(std::uint32_t off, std::unique_ptr<Page> pg) {
+    if (!WriteAt(off, pg->data(), kPage)) return false;
+    std::size_t no = off / kPage;
     ForgetArenaPage(no);
     if (no >= cache.size()) cache.resize(no + 1);
     if (!cache[no]) ++cached;
@@ -698,6 +714,8 @@ struct NtxIndex::Impl {
       if (Leaf(p)) break;
       page = Child(p, i);
     }
+    if (InsertInPlace(path.back().page, path.back().idx, key, recno)) return true;
+    if (o.err_) return false;
     Node n;
     if (!Load(path.back().page, n)) return false;
     n.items.insert(n.items.begin() + path.back().idx, Item{0, recno, key});
@@ -728,6 +746,29 @@ struct NtxIndex::Impl {
       parent.items.insert(parent.items.begin() + path[lv - 1].idx, mid);
       n = std::move(parent);
     }
+  }
+
+  // Most inserts land in a leaf with room: the entries after the new one
+  // move up one place in a copy of the page, without taking it apart.
+  // Only a page laid out as Encode lays it out qualifies; false (and no
+  // error) leaves the insert to the general way.
+  bool InsertInPlace(std::uint32_t off, int at, const std::string& key, std::uint32_t recno) {
+    const unsigned char* p = Get(off);
+    if (!p) return false;
+    const int cnt = Count(p);
+    if (cnt >= maxItems || !Leaf(p)) return false;
+    const int base = 2 + 2 * (maxItems + 1);
+    for (int i = 0; i <= maxItems; ++i)
+      if (U16(p + 2 + 2 * i) != base + i * itemSize) return false;
+    auto pg = std::make_unique<Page>();
+    std::memcpy(pg->data(), p, kPage);
+    unsigned char* slot = pg->data() + base + at * itemSize;
+    std::memmove(slot + itemSize, slot, static_cast<std::size_t>((cnt - at + 1) * itemSize));
+    Put32(slot, 0);
+    Put32(slot + 4, recno);
+    std::memcpy(slot + 8, key.data(), static_cast<std::size_t>(o.keySize_));
+    Put16(pg->data(), static_cast<std::uint32_t>(cnt + 1));
+    return StorePage(off, std::move(pg));
   }
 
   static std::uint32_t ChildOf(const Node& n, std::size_t j) { return j < n.items.size() ? n.items[j].left : n.right; }
@@ -1086,6 +1127,9 @@ bool NtxIndex::Open(const std::string& diskPath, const std::vector<FieldDesc>& f
       im.version = U16(h + 2);
       im.root = root;
       im.freePage = fr;
+      im.headKnown = true;
+      im.headRoot = root;
+      im.headFree = fr;
       im.itemSize = item;
       im.maxItems = mx;
       im.halfItems = half;

@@ -90,14 +90,18 @@ TEST_F(JournalCheckTest, TheAccountCheckNamesTheFirstErrorAndTheAccount) {
       {"41.1", "", "60.1", "00010001", 821, "41.1"},
       {"62.1", "00010004", "95", "", 819, "95"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.debit) + "/" + c.credit);
-    CopyWithSides(c.debit, c.debitCode, c.credit, c.creditCode);
-    std::string text = "?";
-    EXPECT_EQ(J().ValidateAccounts(&text, true), c.result);
-    EXPECT_EQ(text, c.text);
-    EXPECT_DOUBLE_EQ(N("ERR"), c.result);
-  }
+  // Checked afresh, then twice with the answers a pass keeps: once filling
+  // them and once from them.
+  CJournalHandler::SideAnswers answers;
+  for (CJournalHandler::SideAnswers* kept : {static_cast<CJournalHandler::SideAnswers*>(nullptr), &answers, &answers})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.debit) + "/" + c.credit + (kept ? " kept" : ""));
+      CopyWithSides(c.debit, c.debitCode, c.credit, c.creditCode);
+      std::string text = "?";
+      EXPECT_EQ(J().ValidateAccounts(&text, true, kept), c.result);
+      EXPECT_EQ(text, c.text);
+      EXPECT_DOUBLE_EQ(N("ERR"), c.result);
+    }
 }
 
 TEST_F(JournalCheckTest, AnAccountWithoutAnalyticsLosesItsCodeAndQuantity) {
@@ -110,6 +114,14 @@ TEST_F(JournalCheckTest, AnAccountWithoutAnalyticsLosesItsCodeAndQuantity) {
   EXPECT_DOUBLE_EQ(N("ERR"), 0);
   EXPECT_EQ(sheet.calls.size(), 2u);
   EXPECT_TRUE(sheet.calls[0].debitCode == "00010001" && !sheet.calls[0].add);
+  // The same sides again, answered from what a pass kept: the code goes too.
+  CJournalHandler::SideAnswers answers;
+  for (int round = 0; round < 2; ++round) {
+    CopyWithSides("51", "00010001", "50.1", "", "5.000");
+    EXPECT_EQ(J().ValidateAccounts(&text, true, &answers), 0);
+    EXPECT_EQ(F("LD_CODE"), "");
+    EXPECT_DOUBLE_EQ(N("D_QUANT"), 0);
+  }
 }
 
 TEST_F(JournalCheckTest, ASectionThePlanLacksIsNamedByItsAccount) {

@@ -358,3 +358,34 @@ TEST_F(MaintTest, UpgradeFilesSwitchesTheConvertedSetInOrKeepsTheOld) {
   EXPECT_DOUBLE_EQ(entry()->GetFieldDouble(CBsUpd::kLastVer), 2);
   SetDbUpgradeHooks(CDbUpgradeHooks());
 }
+
+// Closing one table's indexes for a run of appends must not close those of
+// the table the program used last, and opening them again rebuilds them.
+TEST_F(MaintTest, ClosingATablesIndexesLeavesThoseOfTheTableUsedLast) {
+  MakeTable("KINDS.DBF", {{"KIND", "C", 3, 0}}, {{"b"}, {"a"}});
+  MakeIndex(Path("KINDS.DBF"), "KINDS.NTX", "KIND");
+  CDbTable* kinds = GetTable(2);
+  ASSERT_NE(kinds->Open(Path("KINDS"), "KINDS", false, false, 1), 0);
+  t_->SetOrder(1);
+  ASSERT_TRUE(kinds->Select());
+  std::vector<std::string> names;
+  int order = -1;
+  t_->CloseIndexes(&names, &order);
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_EQ(order, 1);
+  EXPECT_EQ(t_->GetIndexCount(), 0);
+  ASSERT_TRUE(t_->Select());
+  EXPECT_EQ(tbl::OrderCount(), 0);
+  ASSERT_TRUE(kinds->Select());
+  EXPECT_EQ(tbl::OrderCount(), 1);
+  kinds->GoTop();
+  EXPECT_EQ(kinds->GetFieldString(0), "a");
+  // A record appended meanwhile is in the order once the indexes are back.
+  ASSERT_TRUE(t_->AppendBlank());
+  t_->SetFieldText(0, "G0");
+  ASSERT_TRUE(t_->Commit());
+  t_->ReopenIndexes(names, &order);
+  EXPECT_EQ(t_->GetIndexCount(), 1);
+  t_->GoTop();
+  EXPECT_EQ(t_->GetFieldString(0), "G0");
+}

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "engine_fixture.h"
@@ -454,4 +455,93 @@ TEST_F(EngineTest, BTreeStaysValidAfterManyChanges) {
   tbl::NtxIndex idx;
   ASSERT_TRUE(idx.Open(Path("B.NTX"), {{"K", 'C', 1, 8, 0}}, tbl::NtxMode::kExclusive));
   EXPECT_TRUE(idx.Check(n));
+}
+
+// In exclusive use a new record's keys reach the indexes with its first
+// write; whatever the program does in between must find the record under
+// the key it has, and the first write must leave no blank key behind.
+TEST_F(EngineTest, AnAppendedRecordIsInItsOrdersWhateverComesBeforeItsFirstWrite) {
+  const std::vector<tbl::FieldDesc> fields = {{"CODE", 'C', 1, 6, 0}, {"SUM", 'N', 7, 12, 2}, {"DAT", 'D', 19, 8, 0}};
+  auto order = [] {
+    std::string s;
+    for (tbl::GoTop(); !tbl::Eof(); tbl::Skip(1)) s += Record()[1];
+    return s;
+  };
+  auto reopen = [this] {
+    tbl::Close();
+    ASSERT_GT(tbl::Open(Path("A.DBF"), "A", 2), 0);
+    ASSERT_TRUE(tbl::OpenIndex(Path("A.NTX")));
+    ASSERT_TRUE(tbl::OpenIndex(Path("A2.NTX")));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> between;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a seek", [] { EXPECT_EQ(tbl::Seek(" "), 1); }},
+      {"a skip", [] { EXPECT_TRUE(tbl::Skip(-1)); }},
+      {"a move", [] { EXPECT_TRUE(tbl::GoTo(1)); }},
+      {"a commit", [] { EXPECT_TRUE(tbl::Commit()); }},
+      {"a file lock", [] { EXPECT_TRUE(tbl::LockFile()); }},
+      {"another order", [] { EXPECT_TRUE(tbl::SetOrder(2)); }},
+      {"closing and opening again", reopen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    ASSERT_TRUE(Make("A.DBF", kCodeTable));
+    ASSERT_GT(tbl::Open(Path("A.DBF"), "A", 2), 0);
+    ASSERT_TRUE(tbl::CreateIndex(Path("A.NTX"), "CODE"));
+    ASSERT_TRUE(tbl::CreateIndex(Path("A2.NTX"), "DTOS(DAT)+CODE"));
+    for (const char* code : {"B", "D"}) ASSERT_TRUE(AddRow({code}));
+    ASSERT_EQ(tbl::AppendBlank(), -1);
+    c.between();
+    tbl::SetOrder(1);
+    EXPECT_EQ(order(), " BD");  // the blank key comes first
+    ASSERT_EQ(tbl::Seek(" "), 1);
+    ASSERT_EQ(tbl::RecNo(), 3);
+    std::string r = Record();
+    r[1] = 'C';
+    ASSERT_TRUE(tbl::WriteRecord(r.data()));
+    EXPECT_EQ(order(), "BCD");
+    tbl::SetOrder(2);
+    EXPECT_EQ(order(), "BCD");
+    tbl::Close();
+    for (const char* file : {"A.NTX", "A2.NTX"}) {
+      tbl::NtxIndex n;
+      ASSERT_TRUE(n.Open(Path(file), fields, tbl::NtxMode::kExclusive));
+      EXPECT_TRUE(n.Check(3)) << file;
+    }
+  }
+}
+
+// Appends one after another, each written only after the next was made,
+// and a pack and an emptying while a record's keys are due.
+TEST_F(EngineTest, RecordsAppendedBeforeTheirWritesKeepTheirKeysThroughPackAndZap) {
+  ASSERT_TRUE(Make("A.DBF", kCodeTable));
+  ASSERT_GT(tbl::Open(Path("A.DBF"), "A", 2), 0);
+  ASSERT_TRUE(tbl::CreateIndex(Path("A.NTX"), "CODE"));
+  auto order = [] {
+    std::string s;
+    for (tbl::GoTop(); !tbl::Eof(); tbl::Skip(1)) s += Record()[1];
+    return s;
+  };
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  std::string r = Record();
+  r[1] = 'B';
+  ASSERT_TRUE(tbl::WriteRecord(r.data()));
+  ASSERT_TRUE(tbl::GoTo(1));
+  r[1] = 'A';
+  ASSERT_TRUE(tbl::WriteRecord(r.data()));
+  EXPECT_EQ(order(), "AB");
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  ASSERT_TRUE(tbl::Pack());
+  EXPECT_EQ(order(), " AB");
+  ASSERT_EQ(tbl::AppendBlank(), -1);
+  ASSERT_TRUE(tbl::Zap());
+  EXPECT_EQ(order(), "");
+  ASSERT_TRUE(AddRow({"Z"}));
+  EXPECT_EQ(tbl::Seek("Z"), 1);
 }
