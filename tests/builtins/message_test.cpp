@@ -9,7 +9,7 @@ using namespace plat::literals;
 TEST_F(BiTest, MessageAndQuestionBoxesShowTheirTextsAndDefaults) {
   struct Case {
     std::string text;
-    plat::MsgResult answer;  // scripted; None leaves the queue empty
+    plat::MsgResult answer;  // scripted; None: the box was closed
     std::string_view shown;
     plat::MsgIcon icon;
     plat::MsgButtons buttons;
@@ -35,7 +35,7 @@ TEST_F(BiTest, MessageAndQuestionBoxesShowTheirTextsAndDefaults) {
   };
   for (const Case& c : cases) {
     plat::ScopedHeadlessUi ui;
-    if (c.answer != plat::MsgResult::None) ui->messageAnswers.push_back(c.answer);
+    ui->messageAnswers.push_back(c.answer);
     const CValue v = Eval(c.text);
     ASSERT_EQ(ui->messages.size(), 1u) << c.text;
     const plat::MessageRequest& m = ui->messages[0];
