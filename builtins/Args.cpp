@@ -35,11 +35,12 @@ std::string_view ValueTextView(const CValue& v, std::string& buf) {
   return buf;
 }
 
-bool WriteRef(const CArgList& a, int i, const CValue& value) {
-  if (!Given(a, i) || a[i]->Type() != VT_REF) return false;
+int WriteRef(CEvaluator& ev, const CArgList& a, int i, const CValue& value) {
+  if (!Given(a, i) || a[i]->Type() != VT_REF) return 0;
+  if (const int refused = ev.RefuseWriteThrough(*a[i])) return refused;
   CValue copy(value);
   a[i]->Assign(copy);
-  return true;
+  return 0;
 }
 
 }  // namespace bi

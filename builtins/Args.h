@@ -41,7 +41,9 @@ std::string ValueText(const CValue& v);
 // The same text as a view: a text's own bytes, or the text written into buf.
 std::string_view ValueTextView(const CValue& v, std::string& buf);
 
-// Writes value through the i-th argument when it is a reference; false otherwise.
-bool WriteRef(const CArgList& a, int i, const CValue& value);
+// Writes value through the i-th argument when it is a reference (nothing to
+// write otherwise): 0, or 560 when a restricted run would write into a system
+// variable, which then keeps its value (CEvaluator::RefuseWriteThrough).
+int WriteRef(CEvaluator& ev, const CArgList& a, int i, const CValue& value);
 
 }  // namespace bi

@@ -57,7 +57,7 @@ const CBuiltinEntry kTable[] = {
     {"DEC", kG, FnDec, R},
     {"FORMAT", kG, FnFormat, R},
     // messages
-    {"ALERT", kG, FnStub, R},
+    {"ALERT", kG, FnAlert, R},
     // texts, arrays and control
     {"VAL", kG, FnVal, R},
     {"ARRAY", kG, FnArray, R},
@@ -69,11 +69,11 @@ const CBuiltinEntry kTable[] = {
     {"FILE", kG, FnFile, R},
     {"AT", kG, FnAt, R},
     // amounts in words
-    {"SCRIPT", kG, FnStub, R},
+    {"SCRIPT", kG, FnScript, R},
     // control
     {"READBLOCK", kG, FnReadBlock, R},
     // the wait dialog
-    {"WAIT", kG, FnStub, R},
+    {"WAIT", kG, FnWait, R},
     // texts
     {"LOWER", kG, FnLower, R},
     // files and system
@@ -98,12 +98,12 @@ const CBuiltinEntry kTable[] = {
     {"DISP_KV", kG, FnDispKv, R},
     {"SECONDS", kG, FnSeconds, R},
     // numbers, VAT and messages
-    {"ROUND", kG, FnStub, R},
-    {"S_NDS", kG, FnStub, R},
-    {"A_NDS", kG, FnStub, R},
-    {"YES_NO", kG, FnStub, R},
-    {"MESS_DENY", kG, FnStub, R},
-    {"MESSAGE", kG, FnStub, R},
+    {"ROUND", kG, FnRound, R},
+    {"S_NDS", kG, FnSNds, R},
+    {"A_NDS", kG, FnANds, R},
+    {"YES_NO", kG, FnYesNo, R},
+    {"MESS_DENY", kG, FnMessDeny, R},
+    {"MESSAGE", kG, FnMessage, R},
     // work areas
     {"INDEXKEY", kG, FnIndexKey, R},
     {"INDEXORD", kG, FnIndexOrd, R},

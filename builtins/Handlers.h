@@ -1,7 +1,9 @@
 #pragma once
 // The handlers of the built-in functions, one family a file:
 // TextBuiltins.cpp (texts, arrays and control), DateBuiltins.cpp (dates and
-// the clock), WorkAreaBuiltins.cpp (the open bases). Each follows BuiltinFn:
+// the clock), WorkAreaBuiltins.cpp (the open bases), NumberBuiltins.cpp
+// (rounding, VAT, amounts in words), MessageBuiltins.cpp (message, question
+// and choice boxes), WaitDlg.cpp (the wait dialog). Each follows BuiltinFn:
 // it checks its own arguments, sets the result slot (left empty when it sets
 // nothing) and returns 0 or a message number.
 //
@@ -66,6 +68,19 @@ BI_HANDLER(FnDispMonth);
 BI_HANDLER(FnDispKv);
 BI_HANDLER(FnSeconds);
 BI_HANDLER(FnGetNkv);
+
+// Numbers, VAT and amounts in words.
+BI_HANDLER(FnRound);
+BI_HANDLER(FnSNds);
+BI_HANDLER(FnANds);
+BI_HANDLER(FnScript);
+
+// Message, question and choice boxes; the wait dialog.
+BI_HANDLER(FnYesNo);
+BI_HANDLER(FnMessDeny);
+BI_HANDLER(FnMessage);
+BI_HANDLER(FnAlert);
+BI_HANDLER(FnWait);
 
 // Work areas.
 BI_HANDLER(FnIndexKey);

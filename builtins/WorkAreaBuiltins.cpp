@@ -94,7 +94,9 @@ BI_HANDLER(FnCodeNext) {
     CValue next;
     ok = t->NextNumber(field.empty() ? nullptr : field.c_str(), ArgLogical(a, 1, true), &next,
                        ArgInt(a, 3, 1));
-    if (ok) WriteRef(a, 2, next);
+    if (ok) {
+      if (const int refused = WriteRef(ev, a, 2, next)) return refused;
+    }
   }
   r.SetLogical(ok);
   return 0;

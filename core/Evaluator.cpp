@@ -109,6 +109,37 @@ int CEvaluator::RefuseStore(std::string_view name) {
   return kMsgViewOnly;
 }
 
+namespace {
+
+// Whether target is value, the value it refers to, or an element at any
+// depth of that value's array. Arrays own their elements (a stored value is
+// always a copy), so the walk is a tree and ends.
+bool HoldsValue(const CValue& value, const CValue& target) {
+  if (&value == &target) return true;
+  std::vector<const CValue*> open{&value.Deref()};
+  while (!open.empty()) {
+    const CValue* v = open.back();
+    open.pop_back();
+    if (v == &target) return true;
+    if (const CValueArray* items = v->ArrayPtr())
+      for (const CValue& item : *items) open.push_back(&item);
+  }
+  return false;
+}
+
+}  // namespace
+
+int CEvaluator::RefuseWriteThrough(const CValue& target) {
+  if (!m_restrictedRun) return 0;
+  const CValue& t = target.Deref();
+  for (int i = 0; i <= m_lastSymbol; ++i) {
+    const CSymbol& sym = m_symbols[static_cast<std::size_t>(i)];
+    if (sym.flag && sym.kind == SYM_VARIABLE && HoldsValue(sym.value, t))
+      return RefuseStore(sym.name);
+  }
+  return 0;
+}
+
 int CEvaluator::SysValue(CArgList& args, CValue& result) {
   if (args.empty()) return 524;
   result.Clear();

@@ -183,6 +183,11 @@ class CEvaluator {
   // Whether the code running now is restricted: it refuses the built-ins that
   // change data or run programs, and stores into fields and system variables.
   bool IsRestricted() const noexcept { return m_restrictedRun; }
+  // The check of a built-in that writes through a reference argument: in a
+  // restricted run, a target that is the value of a system variable (or any
+  // element of its array) is refused with 560, the variable's name in the
+  // detail, and must be left as it is. 0 when the write may go on.
+  int RefuseWriteThrough(const CValue& target);
 
   // The work index file of ADD_WIDX (program form), deleted by the destructor.
   std::string m_workIndexPath;

@@ -1,6 +1,7 @@
 #include "gui/MsgDlg.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -39,14 +40,50 @@ void CMsgDlg::StepProgress() {
   bar_->repaint();
 }
 
+void CMsgDlg::SetRange(int range) {
+  bar_->setRange(0, std::max(range, 1));
+  bar_->setValue(0);
+}
+
 void CMsgDlg::RunWork(const std::function<void(plat::IProgressBox&)>& work) {
   work_ = work;
   finished_ = false;
   exec();
 }
 
+bool CMsgDlg::RunWait(int range, const std::function<bool(plat::IProgressBox&)>& tick) {
+  tick_ = tick;
+  SetRange(range);
+  step_ = 1;
+  waitMode_ = true;
+  // A caption without a close box or system menu: Esc is the way out.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  return exec() == QDialog::Accepted;
+}
+
+void CMsgDlg::ScheduleTick() {
+  // A new timer each second: a repeating timer is not delivered again while
+  // its own tick runs, and the tick counts the seconds that pass meanwhile.
+  QTimer::singleShot(1000, this, &CMsgDlg::Tick);
+}
+
+void CMsgDlg::Tick() {
+  if (!waiting_) return;
+  ScheduleTick();
+  if (!tick_ || tick_(*this)) return;
+  waiting_ = false;
+  accept();
+}
+
 void CMsgDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (waitMode_) {
+    if (!waiting_) {
+      waiting_ = true;
+      ScheduleTick();
+    }
+    return;
+  }
   // Once the dialog is on the screen, as a posted command would.
   QTimer::singleShot(0, this, &CMsgDlg::Start);
 }
@@ -61,7 +98,7 @@ void CMsgDlg::Start() {
 }
 
 void CMsgDlg::closeEvent(QCloseEvent* event) {
-  if (!finished_) {
+  if (!finished_ && !waitMode_) {
     event->ignore();
     return;
   }
@@ -69,7 +106,12 @@ void CMsgDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CMsgDlg::reject() {
-  if (finished_) QDialog::reject();
+  if (waitMode_) {
+    waiting_ = false;
+    QDialog::reject();
+  } else if (finished_) {
+    QDialog::reject();
+  }
 }
 
 }  // namespace gui

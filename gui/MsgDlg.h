@@ -1,9 +1,14 @@
 #pragma once
-// CMsgDlg: the message dialog with a text and a progress bar (range 0 to 100,
-// stepped by its step, starting again past the end). As the progress box it
-// is modal, starts its work once it is shown (a second start while the work
-// runs is ignored) and closes when the work returns; Esc and the close box
-// never close it, Esc is left to the work's polling.
+// CMsgDlg: the message dialog with a text and a progress bar (range 0 to 100
+// or as set, stepped by its step, starting again past the end).
+// - As the progress box it is modal, starts its work once it is shown (a
+//   second start while the work runs is ignored) and closes when the work
+//   returns; Esc and the close box never close it, Esc is left to the work's
+//   polling.
+// - In the wait mode it is modal without a close box and ticks once a second
+//   from the first showing; a tick that answers false closes it, and so does
+//   Esc, as cancelled. A tick that opens a box of its own lets further ticks
+//   through that box's loop; the tick decides what they do.
 #include <QDialog>
 #include <functional>
 
@@ -24,9 +29,12 @@ class CMsgDlg : public QDialog, public plat::IProgressBox {
   void SetText(std::string_view text) override;
   void SetStep(int step) override { step_ = step; }
   void StepProgress() override;
+  void SetRange(int range) override;
 
   // Runs the dialog modally with work started once it is shown.
   void RunWork(const std::function<void(plat::IProgressBox&)>& work);
+  // Runs the dialog modally in the wait mode; true when a tick ended it.
+  bool RunWait(int range, const std::function<bool(plat::IProgressBox&)>& tick);
 
   QLabel* Text() const { return text_; }
   QProgressBar* Bar() const { return bar_; }
@@ -38,6 +46,8 @@ class CMsgDlg : public QDialog, public plat::IProgressBox {
 
  private:
   void Start();
+  void ScheduleTick();
+  void Tick();
 
   QLabel* text_ = nullptr;
   QProgressBar* bar_ = nullptr;
@@ -45,6 +55,9 @@ class CMsgDlg : public QDialog, public plat::IProgressBox {
   int step_ = 1;
   bool running_ = false;
   bool finished_ = false;
+  std::function<bool(plat::IProgressBox&)> tick_;
+  bool waitMode_ = false;
+  bool waiting_ = false;  // ticks are due
 };
 
 }  // namespace gui

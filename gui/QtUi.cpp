@@ -265,4 +265,12 @@ void CQtUi::RunProgressBox(std::string_view caption, std::string_view text,
   dialog.RunWork(work);
 }
 
+bool CQtUi::RunWaitBox(std::string_view caption, std::string_view text, int range,
+                       const std::function<bool(plat::IProgressBox&)>& tick) {
+  CMsgDlg dialog(Parent());
+  dialog.SetCaption(caption);
+  dialog.SetText(text);
+  return dialog.RunWait(range, tick);
+}
+
 }  // namespace gui

@@ -36,6 +36,8 @@ class CQtUi : public plat::IUi {
   bool OpenDocument(std::string_view path) override;
   void RunProgressBox(std::string_view caption, std::string_view text,
                       const std::function<void(plat::IProgressBox&)>& work) override;
+  bool RunWaitBox(std::string_view caption, std::string_view text, int range,
+                  const std::function<bool(plat::IProgressBox&)>& tick) override;
 
  private:
   QWidget* Parent() const;

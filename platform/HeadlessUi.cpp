@@ -15,6 +15,7 @@ void HeadlessUi::ClearRecords() {
   helpCalls.clear();
   launches.clear();
   progressBoxes.clear();
+  waitBoxes.clear();
 }
 
 namespace {
@@ -30,8 +31,13 @@ class RecordingProgressBox : public IProgressBox {
   }
   void SetStep(int step) override { Call().step = step; }
   void StepProgress() override {
-    position_ = (position_ + Call().step) % 101;
+    const long long next = static_cast<long long>(position_) + Call().step;
+    position_ = static_cast<int>(next % (static_cast<long long>(Call().range) + 1));
     Call().positions.push_back(position_);
+  }
+  void SetRange(int range) override {
+    Call().range = std::max(range, 1);
+    position_ = 0;
   }
 
  private:
@@ -41,17 +47,43 @@ class RecordingProgressBox : public IProgressBox {
   int position_ = 0;
 };
 
+// A new box's record, with the caption and text it opened with: its index.
+std::size_t OpenBox(std::vector<HeadlessUi::ProgressCall>& calls, std::string_view caption,
+                    std::string_view text) {
+  calls.emplace_back();
+  calls.back().captions.emplace_back(caption);
+  calls.back().texts.emplace_back(text.substr(0, kProgressTextMax));
+  return calls.size() - 1;
+}
+
 }  // namespace
 
 void HeadlessUi::RunProgressBox(std::string_view caption, std::string_view text,
                                 const std::function<void(IProgressBox&)>& work) {
-  const std::size_t index = progressBoxes.size();
-  progressBoxes.emplace_back();
-  progressBoxes[index].captions.emplace_back(caption);
-  progressBoxes[index].texts.emplace_back(text.substr(0, kProgressTextMax));
+  const std::size_t index = OpenBox(progressBoxes, caption, text);
   RecordingProgressBox box(progressBoxes, index);
   if (work) work(box);
   progressBoxes[index].closed = true;
+}
+
+bool HeadlessUi::RunWaitBox(std::string_view caption, std::string_view text, int range,
+                            const std::function<bool(IProgressBox&)>& tick) {
+  const std::size_t index = OpenBox(waitBoxes, caption, text);
+  RecordingProgressBox box(waitBoxes, index);
+  box.SetRange(range);
+  int allowed = 0;
+  if (!waitTicks.empty()) {
+    allowed = waitTicks.front();
+    waitTicks.pop_front();
+  }
+  bool ended = false;
+  while (!ended && tick && waitBoxes[index].ticks < allowed) {
+    ++waitBoxes[index].ticks;
+    ended = !tick(box);
+  }
+  waitBoxes[index].closed = true;
+  waitBoxes[index].cancelled = !ended;
+  return ended;
 }
 
 MsgResult HeadlessUi::MessageBox(const MessageRequest& request) {

@@ -28,14 +28,18 @@ class HeadlessUi : public IUi, public IFontMetrics {
     LogFont font;
     int pointSizeTenths = 0;
   };
-  // One progress box: its captions (the first given at opening), texts and
-  // bar positions after each step, and whether it was closed.
+  // One progress or wait box: its captions (the first given at opening),
+  // texts and bar positions after each step, the bar's range, and whether it
+  // was closed; for a wait box also the ticks run and whether Esc ended it.
   struct ProgressCall {
     std::vector<std::string> captions;
     std::vector<std::string> texts;
     std::vector<int> positions;
     int step = 1;
+    int range = kProgressRange;
     bool closed = false;
+    int ticks = 0;
+    bool cancelled = false;
   };
   struct LaunchCall {
     std::string program;  // the program or the document
@@ -49,6 +53,10 @@ class HeadlessUi : public IUi, public IFontMetrics {
   std::deque<std::string> fileAnswers;
   std::deque<std::optional<std::uint32_t>> colorAnswers;   // nullopt: cancel
   std::deque<std::optional<FontAnswer>> fontAnswers;       // nullopt: cancel
+  // Wait boxes: the number of ticks each runs before Esc ends it, taken from
+  // the front; without one Esc comes before the first tick. The ticks run
+  // one after another, without waiting.
+  std::deque<int> waitTicks;
   // Key-downs waiting in the queue, first at the front (virtual-key numbers).
   std::deque<int> pendingKeys;
   bool helpResult = true;
@@ -74,6 +82,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
   std::vector<std::pair<int, bool>> helpCalls;
   std::vector<LaunchCall> launches;
   std::vector<ProgressCall> progressBoxes;
+  std::vector<ProgressCall> waitBoxes;
   std::string clipboard;
   int beeps = 0;
 
@@ -96,6 +105,8 @@ class HeadlessUi : public IUi, public IFontMetrics {
   bool OpenDocument(std::string_view path) override;
   void RunProgressBox(std::string_view caption, std::string_view text,
                       const std::function<void(IProgressBox&)>& work) override;
+  bool RunWaitBox(std::string_view caption, std::string_view text, int range,
+                  const std::function<bool(IProgressBox&)>& tick) override;
 
   bool TextExtent(const LogFont& font, std::string_view text, int& width, int& height) override;
   void DialogBaseUnits(int& width, int& height) override;

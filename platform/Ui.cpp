@@ -31,6 +31,11 @@ void IUi::RunProgressBox(std::string_view, std::string_view,
   if (work) work(box);
 }
 
+bool IUi::RunWaitBox(std::string_view, std::string_view, int,
+                     const std::function<bool(IProgressBox&)>&) {
+  return false;
+}
+
 IUi& Ui() { return g_ui ? *g_ui : DefaultUi(); }
 
 IUi* SetUi(IUi* ui) {

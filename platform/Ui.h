@@ -64,15 +64,19 @@ inline constexpr int kVkF11 = 122;
 inline constexpr int kVkF12 = 123;
 
 // The progress box while its work runs: a caption, a text (at most 255
-// characters are shown) and a bar of the range 0 to 100, stepped by its step;
-// past the end the bar starts again.
+// characters are shown) and a bar of the range 0 to 100 (or as set), stepped
+// by its step; past the end the bar starts again.
 inline constexpr std::size_t kProgressTextMax = 255;
+inline constexpr int kProgressRange = 100;
 struct IProgressBox {
   virtual ~IProgressBox() = default;
   virtual void SetCaption(std::string_view caption) = 0;
   virtual void SetText(std::string_view text) = 0;
   virtual void SetStep(int step) = 0;
   virtual void StepProgress() = 0;
+  // The bar's range 0 to range (at least 1); the bar goes back to 0. A box
+  // that shows no bar ignores it.
+  virtual void SetRange(int range) { (void)range; }
 };
 
 struct IUi {
@@ -100,6 +104,15 @@ struct IUi {
   // Without a display the work runs at once on a box that shows nothing.
   virtual void RunProgressBox(std::string_view caption, std::string_view text,
                               const std::function<void(IProgressBox&)>& work);
+
+  // The wait box: the progress box in its wait mode, modal, with no close
+  // box, the bar's range 0 to range and its step 1. tick runs once a second
+  // (again while an earlier tick still runs, when that one opened a box) and
+  // answers whether the wait goes on; Esc closes the box as cancelled. True
+  // when a tick ended the wait; false when it was cancelled or no box could
+  // be shown. The default runs no tick.
+  virtual bool RunWaitBox(std::string_view caption, std::string_view text, int range,
+                          const std::function<bool(IProgressBox&)>& tick);
 
   // The open (or save, with createPrompt) dialog: the chosen path in the
   // program's form, "" on cancel.

@@ -138,7 +138,7 @@ TEST_F(BiTest, CallsFailWithTheirNumberAndTheNameInTheDetail) {
     const char* detailEnd;
   } cases[] = {
       {"ID()", 527, "ID"},            // an object function without an object
-      {"SCRIPT(1)", 524, " SCRIPT"},  // a family not there yet
+      {"WRITEPORT(1)", 524, " WRITEPORT"},  // a family not there yet
       {"FERASE('x')", 524, " FERASE"},
       {"AADD(1)", 524, " AADD"},
   };
