@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/HeadlessUi.h"
 #include "platform/Path.h"
+#include "tableengine/Engine.h"
 #include "dataset_fixture.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +282,32 @@ TEST(DataTool, TheAnalyticPlanListsEachParentsObjectsByName) {
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << r.out.substr(at);
 }
 
+TEST(DataTool, DumpOfATableWhoseKeyDoesNotCompileFailsAndNamesIt) {
+  TempFolder scratch;
+  WriteAll(scratch.path() / "src/ledger.txt", "FILE WORK\\LEDGER\nFIELD CODE C 4 0\n");
+  ASSERT_EQ(RunTool("write " + (scratch.path() / "src").string() + " " + (scratch.path() / "out").string(),
+                    scratch.path())
+                .rc,
+            0);
+  // An index that only the table engine could make.
+  plat::SetDriveRoot('C', (scratch.path() / "out").string());
+  {
+    plat::ScopedHeadlessUi ui;
+    CDbTable t;
+    ASSERT_NE(t.Open("C:\\WORK\\LEDGER", "LEDGER", false, false, 0), 0);
+    ASSERT_TRUE(t.Select());
+    ASSERT_NE(tbl::CreateIndex("C:\\WORK\\LEDGER.NTX", "LEFT(CODE,2)"), 0);
+    t.Close();
+  }
+  plat::ClearDriveRoots();
+  const datatest::ToolRun r = RunTool("dump " + (scratch.path() / "out/WORK/LEDGER.DBF").string(),
+                                      scratch.path());
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("LEDGER.DBF: key expression does not compile: LEFT(CODE,2)"), std::string::npos)
+      << r.err;
+}
+
 TEST(DataTool, DumpOfADamagedTableFailsWithTheEnginesError) {
   TempFolder scratch;
   WriteAll(scratch.path() / "BAD.DBF", std::string(40, '\x03'));
@@ -307,7 +334,8 @@ TEST(DataTool, ASourceErrorStopsTheToolAtItsLineAndKeepsTheOldSet) {
       {"bad date", head + "RECORD\nD = 20040230\n", "", "a.txt:7:"},
       {"bad logical", head + "RECORD\nL = Y\n", "", "a.txt:7:"},
       {"refused key", head + "INDEX NOFIELD + 1\n", "", "a.txt:6:"},
-      {"unknown function in a key", head + "INDEX NOSUCHFN(NAME)\n", "", "a.txt:6:"},
+      // The table engine takes LEFT, the program's language has no such function.
+      {"a key the program cannot compile", head + "INDEX LEFT(NAME,2)\n", "", "a.txt:6:"},
       {"two sources, one file", head, "# the same file\nFILE T1\nFIELD X C 1 0\n", "b.txt:2:"},
   };
   for (const Case& c : cases) {
