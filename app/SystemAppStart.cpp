@@ -81,7 +81,11 @@ bool CSystemApp::InitInstance() {
   plat::IFrameHost& host = plat::FrameHost();
   CStartProfile profile;
   profile.Read(m_profileName);
-  if (profile.worked != 0 && AskYesNo(nullptr, kMsgSecondCopy, true)) return false;
+  // Asked whatever the flag says, since that takes this copy's running lock.
+  // The flag set while no copy runs means that the last run died: the start
+  // goes on and reindexes the bases it left open.
+  const bool otherCopy = plat::Settings().OtherCopyRunning();
+  if (profile.worked != 0 && otherCopy && AskYesNo(nullptr, kMsgSecondCopy, true)) return false;
   if (!StartUp()) return false;
   ReadIdleSettings();
 

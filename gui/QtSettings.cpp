@@ -1,11 +1,19 @@
 #include "gui/QtSettings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "gui/QtText.h"
 #include "platform/CodePage.h"
+#include "platform/FileLock.h"
 
 namespace gui {
 
@@ -50,6 +58,10 @@ QString CQtSettings::DefaultFile() {
 CQtSettings::CQtSettings() : CQtSettings(DefaultFile()) {}
 
 CQtSettings::CQtSettings(const QString& iniFile) : settings_(iniFile, QSettings::IniFormat) {}
+
+CQtSettings::~CQtSettings() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 QString CQtSettings::GroupOf(std::string_view key, bool& found) {
   found = true;
@@ -161,6 +173,27 @@ bool CQtSettings::DeleteValue(std::string_view key, std::string_view name) {
   settings_.setValue(group + QLatin1Char('/') + kKeyMarker, QString());
   settings_.remove(path);
   return Flush();
+}
+
+bool CQtSettings::OtherCopyRunning() {
+  if (lockFd_ < 0) {
+    const QString lockFile = settings_.fileName() + QStringLiteral(".running");
+    QDir().mkpath(QFileInfo(lockFile).absolutePath());
+    lockFd_ = plat::OpenDiskFile(QFile::encodeName(lockFile).toStdString(), O_RDWR | O_CREAT);
+    if (lockFd_ < 0) return false;
+  }
+  if (lockHeld_) return !plat::RangeFree(lockFd_, 0, 1, true);
+  // The exclusive try answers the question without a gap between asking
+  // and taking; it then becomes the shared hold that later copies see.
+  if (plat::LockRange(lockFd_, 0, 1, true)) {
+    lockHeld_ = plat::LockRange(lockFd_, 0, 1, false);
+    return false;
+  }
+  // Only a holder's conflict counts; a file system without these locks
+  // answers otherwise.
+  const bool held = errno == EAGAIN || errno == EACCES;
+  lockHeld_ = plat::LockRange(lockFd_, 0, 1, false);
+  return held;
 }
 
 bool CQtSettings::Flush() {

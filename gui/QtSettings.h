@@ -3,6 +3,11 @@
 // user's config folder that keeps the registry's key names
 // ("Software\Orvantis for Windows\Main\Start" / "Worked"). Names are matched
 // without regard to case; a new name is kept as first written.
+//
+// The running lock is an OFD lock on a file beside the settings file,
+// "<file>.running" ("<file>.lock" is Qt's own lock of the settings file).
+// Every running copy holds it shared; the system drops it with the process,
+// however that ends.
 #include <QSettings>
 #include <QString>
 
@@ -15,6 +20,9 @@ class CQtSettings : public plat::ISettings {
   // The default file: <config folder>/tesk/settings.ini.
   CQtSettings();
   explicit CQtSettings(const QString& iniFile);
+  ~CQtSettings() override;
+  CQtSettings(const CQtSettings&) = delete;
+  CQtSettings& operator=(const CQtSettings&) = delete;
 
   static QString DefaultFile();
   QString FileName() const { return settings_.fileName(); }
@@ -27,6 +35,7 @@ class CQtSettings : public plat::ISettings {
   bool WriteText(std::string_view key, std::string_view name, std::string_view value) override;
   bool DeleteValue(std::string_view key, std::string_view name) override;
   bool Flush() override;
+  bool OtherCopyRunning() override;
 
  private:
   // The group path of key as the file spells it; found tells whether every
@@ -38,6 +47,8 @@ class CQtSettings : public plat::ISettings {
   bool Write(std::string_view key, std::string_view name, const QString& stored);
 
   QSettings settings_;
+  int lockFd_ = -1;        // the lock file, open while the store lives
+  bool lockHeld_ = false;  // this copy's shared lock is taken
 };
 
 }  // namespace gui

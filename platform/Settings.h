@@ -5,6 +5,9 @@
 // value names are compared without regard to case, as the registry does.
 // The GUI installs a store kept in a per-user file; until then (and in tests)
 // an in-memory store answers.
+//
+// The store also tells whether another copy of the program runs on the same
+// settings: the start flag alone cannot, since a copy that died leaves it set.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,6 +29,10 @@ struct ISettings {
   virtual bool DeleteValue(std::string_view key, std::string_view name) = 0;
   // Makes what was written lasting (a file store writes its file); true on success.
   virtual bool Flush() { return true; }
+  // Takes this copy's share of the running lock, held while the store lives,
+  // and tells whether another running copy holds it too. A lock the system
+  // cannot give counts as free: a false question would block the start.
+  virtual bool OtherCopyRunning() = 0;
 };
 
 class MemorySettings : public ISettings {
@@ -37,6 +44,9 @@ class MemorySettings : public ISettings {
   bool WriteInt(std::string_view key, std::string_view name, std::int64_t value) override;
   bool WriteText(std::string_view key, std::string_view name, std::string_view value) override;
   bool DeleteValue(std::string_view key, std::string_view name) override;
+  // Answers what the tests set; no copy runs beside a new store.
+  bool OtherCopyRunning() override { return otherCopy_; }
+  void SetOtherCopyRunning(bool running) { otherCopy_ = running; }
 
  private:
   struct Value {
@@ -46,6 +56,7 @@ class MemorySettings : public ISettings {
   };
   // Keyed by the upper-cased key path without leading/trailing backslashes.
   std::map<std::string, std::map<std::string, Value>> keys_;
+  bool otherCopy_ = false;
 };
 
 // Normalised form of a key path: separators '\' or '/', runs collapsed, no

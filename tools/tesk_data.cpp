@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/Builtins.h"
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "core/Value.h"
@@ -320,6 +321,14 @@ std::string IndexPath(const std::string& place, std::size_t n) {
   return DbfPath(place) + std::string(n, '_') + ".NTX";
 }
 
+// Whether an expression compiles. The table engine evaluates keys on its
+// own, but the program compiles every key it opens, so a key that does not
+// compile is an error of the set, as is a formula.
+bool Compiles(std::string_view text) {
+  CCodeArray code;
+  return EvalCompile(text, code);
+}
+
 void WriteTable(const Source& s, const Placement& p) {
   CValue structure;
   structure.MakeArray(0);
@@ -357,6 +366,9 @@ void WriteTable(const Source& s, const Placement& p) {
     }
   }
   for (std::size_t n = 0; n < s.indexes.size(); ++n) {
+    if (!Compiles(s.indexes[n].first))
+      Fail(s.name, s.indexes[n].second,
+           "key expression does not compile: " + plat::AnsiToUtf8(s.indexes[n].first));
     const std::string ntx = IndexPath(p.path, n);
     if (!t.CreateIndex(ntx.c_str(), s.indexes[n].first.c_str(), false))
       Fail(s.name, s.indexes[n].second, "key expression refused: " + plat::AnsiToUtf8(s.indexes[n].first));
@@ -379,7 +391,11 @@ void WriteUpdateRegister(const Source& bases) {
       const Value* v = Find(r, field);
       return v ? v->text : std::string();
     };
-    if (r.deleted || !EvalCondition(text("BS_INC"))) continue;
+    if (r.deleted) continue;
+    // A condition that does not compile would count as false and drop the row.
+    if (!Compiles(text("BS_INC")))
+      Fail(bases.name, r.line, "the condition BS_INC does not compile");
+    if (!EvalCondition(text("BS_INC"))) continue;
     const std::string app = text("BS_APP");
     if (app.empty() || std::atoi(app.c_str()) >= 3) continue;
     CDbTable t;
@@ -536,7 +552,16 @@ int Dump(const std::vector<std::string>& args) {
   }
   const bool opened = indexes.empty() ? t.OpenOwnIndexes(true) : t.OpenIndexes(indexes);
   if (!opened) return 1;
-  for (int n = 1; n <= t.GetIndexCount(); ++n) out << "INDEX " << Utf8(t.GetIndexKey(n)) << "\n";
+  for (int n = 1; n <= t.GetIndexCount(); ++n) {
+    // The open already showed the evaluator's own message.
+    CQuietEvalErrors quiet;
+    if (!Compiles(t.GetIndexKey(n))) {
+      std::cerr << "tesk_data: " << names[0] << ": key expression does not compile: "
+                << Utf8(t.GetIndexKey(n)) << "\n";
+      return 1;
+    }
+    out << "INDEX " << Utf8(t.GetIndexKey(n)) << "\n";
+  }
   t.SetOrder(0);
   for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) DumpRecord(t, out);
   if (orders) {
@@ -561,6 +586,9 @@ int main(int argc, char** argv) {
   ConsoleUi ui;
   plat::IUi* previousUi = plat::SetUi(&ui);
   int rc = 2;
+  // The keys and paths of the set use the text and date functions, as the
+  // program does: the evaluator enters the same table.
+  InstallBuiltins();
   {
     CEvaluator evaluator;
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/HeadlessUi.h"
 #include "platform/Path.h"
+#include "tableengine/Engine.h"
 #include "dataset_fixture.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +95,8 @@ TEST(DataSet, DumpOfEveryWrittenFileGivesItsSourceBack) {
       expectedFiles.push_back(dbf);
       const datatest::ToolRun r = RunTool("dump " + dbf.string(), scratch.path());
       EXPECT_EQ(r.rc, 0) << r.err;
+      // Every key compiles as the program compiles it.
+      EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.out, Expected(source, p.rows, nullptr)) << p.path;
       ++dumped;
     }
@@ -244,6 +247,67 @@ TEST(DataTool, WritesAndDumpsEveryKindOfValueAndListsKeysInIndexOrder) {
   EXPECT_NE(named.out.find("\nORDER 1 AMOUNT\n3 "), std::string::npos) << named.out;
 }
 
+TEST(DataTool, WritesTheDeliveredSetWithoutAWord) {
+  TempFolder scratch;
+  const datatest::ToolRun r =
+      RunTool("write " + (fs::path(TESK_SOURCE_DIR) / "res/data").string() + " " +
+                  (scratch.path() / "out").string(),
+              scratch.path());
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+// The second order of the analytic plan: the parent's key, then the name.
+TEST(DataTool, TheAnalyticPlanListsEachParentsObjectsByName) {
+  TempFolder scratch;
+  const datatest::ToolRun r =
+      RunTool("dump --orders " + (fs::path(TESK_DATA_DIR) / "WORK/ACLASS.DBF").string(), scratch.path());
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string head = "\nORDER 2 UP_NODE+SUBSTR(N_NAME,1,20)\n";
+  const std::size_t at = r.out.find(head);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::istringstream lines(r.out.substr(at + head.size()));
+  std::string line;
+  std::vector<std::pair<std::string, std::string>> keys;  // parent, name (CP1251)
+  while (std::getline(lines, line) && !line.empty()) {
+    const std::string key = plat::Utf8ToAnsi(line.substr(line.find(' ') + 1));
+    ASSERT_GT(key.size(), 16u) << line;
+    keys.emplace_back(key.substr(0, 16), key.substr(16));
+  }
+  std::size_t records = 0;
+  for (std::size_t p = r.out.find("\nRECORD"); p < at; p = r.out.find("\nRECORD", p + 1)) ++records;
+  EXPECT_EQ(keys.size(), records);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << r.out.substr(at);
+}
+
+TEST(DataTool, DumpOfATableWhoseKeyDoesNotCompileFailsAndNamesIt) {
+  TempFolder scratch;
+  WriteAll(scratch.path() / "src/ledger.txt", "FILE WORK\\LEDGER\nFIELD CODE C 4 0\n");
+  ASSERT_EQ(RunTool("write " + (scratch.path() / "src").string() + " " + (scratch.path() / "out").string(),
+                    scratch.path())
+                .rc,
+            0);
+  // An index that only the table engine could make.
+  plat::SetDriveRoot('C', (scratch.path() / "out").string());
+  {
+    plat::ScopedHeadlessUi ui;
+    CDbTable t;
+    ASSERT_NE(t.Open("C:\\WORK\\LEDGER", "LEDGER", false, false, 0), 0);
+    ASSERT_TRUE(t.Select());
+    ASSERT_NE(tbl::CreateIndex("C:\\WORK\\LEDGER.NTX", "LEFT(CODE,2)"), 0);
+    t.Close();
+  }
+  plat::ClearDriveRoots();
+  const datatest::ToolRun r = RunTool("dump " + (scratch.path() / "out/WORK/LEDGER.DBF").string(),
+                                      scratch.path());
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("LEDGER.DBF: key expression does not compile: LEFT(CODE,2)"), std::string::npos)
+      << r.err;
+}
+
 TEST(DataTool, DumpOfADamagedTableFailsWithTheEnginesError) {
   TempFolder scratch;
   WriteAll(scratch.path() / "BAD.DBF", std::string(40, '\x03'));
@@ -270,6 +334,8 @@ TEST(DataTool, ASourceErrorStopsTheToolAtItsLineAndKeepsTheOldSet) {
       {"bad date", head + "RECORD\nD = 20040230\n", "", "a.txt:7:"},
       {"bad logical", head + "RECORD\nL = Y\n", "", "a.txt:7:"},
       {"refused key", head + "INDEX NOFIELD + 1\n", "", "a.txt:6:"},
+      // The table engine takes LEFT, the program's language has no such function.
+      {"a key the program cannot compile", head + "INDEX LEFT(NAME,2)\n", "", "a.txt:6:"},
       {"two sources, one file", head, "# the same file\nFILE T1\nFIELD X C 1 0\n", "b.txt:2:"},
   };
   for (const Case& c : cases) {
@@ -281,7 +347,7 @@ TEST(DataTool, ASourceErrorStopsTheToolAtItsLineAndKeepsTheOldSet) {
     const datatest::ToolRun r = RunTool(
         "write " + (scratch.path() / "src").string() + " " + (scratch.path() / "out").string(),
         scratch.path());
-    EXPECT_NE(r.rc, 0);
+    EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(scratch.path() / "out/KEEP"), "old set");
     EXPECT_FALSE(fs::exists(scratch.path() / "out.new"));

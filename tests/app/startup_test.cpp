@@ -80,6 +80,21 @@ class StartTest : public ::testing::Test {
   void SetWorked(int worked) {
     plat::Settings().WriteInt(ProfileKey() + "\\Start", "Worked", worked);
   }
+  // Marks the base's row of the register of open bases, as a run that died
+  // with the base open leaves it.
+  void MarkLeftOpen(int base) {
+    CBsReg reg;
+    ASSERT_TRUE(reg.OpenBsReg());
+    bool found = false;
+    for (reg.GoTop(false); !reg.IsEof(); reg.Skip(1, false)) {
+      if (reg.GetFieldInt(reg.m_idField) != base) continue;
+      reg.SetFieldText(reg.m_openField, "T");
+      ASSERT_TRUE(reg.Commit(true));
+      found = true;
+    }
+    reg.Close();
+    EXPECT_TRUE(found) << base;
+  }
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
     for (const auto& m : ui_->messages) out.push_back(m.text);
@@ -127,21 +142,58 @@ TEST_F(StartTest, TheChainRunsInOrderForEachStartMode) {
   EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text;
 }
 
-TEST_F(StartTest, ASecondCopyAnEmptyDateOrAFailedStepStopsTheStart) {
+TEST_F(StartTest, TheSecondCopyQuestionComesOnlyWhileAnotherCopyRuns) {
+  // A clean run first, so that the register of open bases has its rows.
   SetMode(CSystemApp::kNormalStart);
-  SetWorked(1);
-  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
-  EXPECT_FALSE(app_.InitInstance());
-  EXPECT_FALSE(host_->mainCreated);
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(544));
-  EXPECT_EQ(ui_->messages[0].defaultButton, 0);
+  {
+    CBsReg openBases;
+    ASSERT_TRUE(app_.InitInstance());
+    ASSERT_TRUE(app_.SaveAllModified());
+    app_.ExitInstance();
+  }
+  struct Case {
+    const char* what;
+    int worked;
+    bool otherCopy;
+    plat::MsgResult answer;
+    bool asked, started;
+  } cases[] = {
+      {"the last run died", 1, false, plat::MsgResult::Yes, false, true},
+      {"a copy runs, Yes ends", 1, true, plat::MsgResult::Yes, true, false},
+      {"a copy runs, No goes on", 1, true, plat::MsgResult::No, true, true},
+      {"a copy still starting", 0, true, plat::MsgResult::Yes, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarkLeftOpen(12);
+    SetWorked(c.worked);
+    settings_.SetOtherCopyRunning(c.otherCopy);
+    ui_->messages.clear();
+    ui_->progressBoxes.clear();
+    ui_->messageAnswers = {c.answer};
+    host_->mainCreated = false;
+    CBsReg openBases;
+    EXPECT_EQ(app_.InitInstance(), c.started);
+    EXPECT_EQ(host_->mainCreated, c.started);
+    if (c.asked) {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_EQ(ui_->messages[0].text, plat::LoadString(544));
+      EXPECT_EQ(ui_->messages[0].defaultButton, 0);
+    } else {
+      EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text;
+    }
+    // A start that goes on reindexes the bases the last run left open.
+    EXPECT_EQ(ui_->progressBoxes.size(), c.started ? 1u : 0u);
+    if (c.started) {
+      ASSERT_FALSE(ui_->progressBoxes.empty());
+      EXPECT_EQ(ui_->progressBoxes[0].captions.front(), plat::LoadString(742));
+      EXPECT_TRUE(app_.SaveAllModified());
+    }
+    app_.ExitInstance();
+  }
+}
 
-  ui_->messageAnswers.push_back(plat::MsgResult::No);
-  EXPECT_TRUE(app_.InitInstance());
-  EXPECT_TRUE(host_->mainCreated);
-  app_.ExitInstance();
-
+TEST_F(StartTest, AnEmptyDateOrAFailedStepStopsTheStart) {
   ui_->messages.clear();
   period_.m_today.Clear();
   SetWorked(0);

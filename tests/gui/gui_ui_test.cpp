@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gui/ChoiceDlg.h"
 #include "gui/MFrame.h"
 #include "gui/QtFontMetrics.h"
@@ -312,6 +314,27 @@ TEST(GuiSettings, KeepsRegistryNamesTypesAndCaseAcrossRuns) {
   EXPECT_TRUE(body.contains(QStringLiteral("Orvantis")));
   EXPECT_TRUE(body.contains(QStringLiteral("Worked=")));
   EXPECT_FALSE(body.contains(QStringLiteral("WORKED")));
+}
+
+TEST(GuiSettings, EveryStoreOnTheFileSeesTheOthersLockUntilItGoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.path() + QStringLiteral("/settings.ini");
+  // Each store opens the lock file afresh, as another process would.
+  auto first = std::make_unique<gui::CQtSettings>(file);
+  EXPECT_FALSE(first->OtherCopyRunning());
+  EXPECT_FALSE(first->OtherCopyRunning());  // its own hold is no other copy
+  {
+    gui::CQtSettings second(file);
+    EXPECT_TRUE(second.OtherCopyRunning());
+    first.reset();
+    EXPECT_FALSE(second.OtherCopyRunning());
+    gui::CQtSettings third(file);
+    EXPECT_TRUE(third.OtherCopyRunning());  // the second still runs
+  }
+  gui::CQtSettings last(file);
+  EXPECT_FALSE(last.OtherCopyRunning());
+  EXPECT_TRUE(QFile::exists(file + QStringLiteral(".running")));
 }
 
 TEST(GuiShell, TheMainFrameTakesTheScreenResolutionWhenItIsMade) {
