@@ -468,3 +468,20 @@ TEST_F(BlankStorageTest, DeletingAHeaderDeletesItsRowsUnlessAnotherHeaderNamesTh
   ASSERT_TRUE(Heads().Delete());
   EXPECT_TRUE(Keys("000001").empty());
 }
+
+TEST_F(BlankStorageTest, ATextTheMemoCannotHoldFailsTheSaveAndKeepsTheStoredText) {
+  CBlankWnd w;
+  ASSERT_NO_FATAL_FAILURE(SaveExample(w));
+  const std::vector<std::string> before = AllItems();
+  w.m_rows[0].m_cells[0].m_text = "a\x1A" "b";
+  w.m_rows[0].m_cells[0].m_textChanged = 1;
+  EXPECT_FALSE(HeadHandler().SaveBlank(w));
+  ASSERT_EQ(ui_->messages.size(), 2u);  // the layer's, then ours
+  EXPECT_EQ(ui_->messages[1].text, "Бланк 000001 не записан"_w);
+  EXPECT_EQ(AllItems(), before);
+  ASSERT_NO_FATAL_FAILURE(OnItem("000001", "000000"));
+  std::string text;
+  Items().ReadMemo(Items().FieldIndex("TEXT"), &text);
+  EXPECT_EQ(text, "Итого:"_w);
+  EXPECT_EQ(w.m_rows[0].m_cells[0].m_textChanged, 1);
+}
