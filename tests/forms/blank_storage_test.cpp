@@ -166,6 +166,15 @@ TEST_F(BlankStorageTest, TheWorkedExampleIsSavedAndLoadedBack) {
   EXPECT_EQ(field("FORMULA"), "2*3");
   Items().GoTo(removed);
   EXPECT_TRUE(Items().IsDeleted());
+  // The swept records stay in the index as deleted ones; loading passes them.
+  CBlankWnd again;
+  ASSERT_NO_FATAL_FAILURE(Load(again, "000001"));
+  ASSERT_EQ(again.m_rows.size(), 2u);
+  EXPECT_EQ(again.m_rows[0].m_function, '#');
+  ASSERT_EQ(again.m_rows[0].m_cells.size(), 2u);
+  EXPECT_EQ(again.m_rows[0].m_cells[0].m_kind, kCellPicture);
+  ASSERT_EQ(again.m_rows[1].m_cells.size(), 2u);
+  EXPECT_EQ(again.m_rows[1].m_cells[0].m_formula, "2*3");
 }
 
 TEST_F(BlankStorageTest, FontsReadWithTheirScale) {
