@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kCellRowEnd = 5;  // closes a row; never stored
 inline constexpr int kRowEndWidth = 200;
 inline constexpr int kFormMinSize = 20;     // the smallest row height and cell width
 inline constexpr int kFormMaxSize = 32767;  // what the 16-bit sizes hold
-inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+inline constexpr std::uint32_t kCellWhite = 0xFFFFFF;
 
 // The font of a cell nobody set: all zero, the face "System".
 plat::LogFont DefaultCellFont();
@@ -54,7 +54,7 @@ class CBlankCell {
   // and keeps the display text of its value ("#ОШИБКА" when it fails).
   // Picture cells and the row end are never run: their result stays empty.
   void Evaluate();
-  bool HasFill() const { return m_patColor != 0 || m_bkColor != kWhite; }
+  bool HasFill() const { return m_patColor != 0 || m_bkColor != kCellWhite; }
   bool HasPattern() const { return m_pattern != 0; }
   bool IsRowEnd() const { return m_kind == kCellRowEnd; }
 
@@ -64,7 +64,7 @@ class CBlankCell {
   std::string m_formula;  // for a picture cell the path of its BMP file
   std::string m_text;
   std::string m_result;
-  std::uint32_t m_bkColor = kWhite;  // BKCLR, 0x00BBGGRR
+  std::uint32_t m_bkColor = kCellWhite;  // BKCLR, 0x00BBGGRR
   std::uint32_t m_patColor = 0;      // PANCLR
   std::int32_t m_direction = 0;      // DIR, degrees
   // The cell's record in the rows base: 0 not stored yet, -1 an empty
