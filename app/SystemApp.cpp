@@ -4,6 +4,7 @@ CSystemApp* g_pSystemApp = nullptr;
 
 CSystemApp::CSystemApp() {
   g_pSystemApp = this;
+  m_copiedCell.m_record = -1;  // no cell copied yet
   InstallDbHooks();
 }
 

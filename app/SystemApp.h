@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/MenuData.h"
-#include "forms/BlankCopy.h"
+#include "forms/BlankCell.h"
+#include "forms/BlankRow.h"
 #include "core/Value.h"
 #include "platform/Menu.h"
 

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "forms/DibImage.h"
 #include "platform/Path.h"
 
 namespace {
@@ -13,11 +15,8 @@ constexpr std::size_t kInfoHeader = 40;
 constexpr std::uint32_t kMaxHeader = 124;  // the largest header version written
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitFields = 3;
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
-}
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint32_t Le32(const std::uint8_t* p) { return DibLe32(p); }
+std::uint16_t Le16(const std::uint8_t* p) { return DibLe16(p); }
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
@@ -28,9 +27,63 @@ constexpr std::size_t kWidth = 4, kHeight = 8, kBitCount = 14, kCompression = 16
 
 }  // namespace
 
+std::uint32_t DibLe32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+std::uint16_t DibLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+CDib::CDib(const CDib& other)
+    : m_block(other.m_block),
+      m_bitsOffset(other.m_bitsOffset),
+      m_image(other.m_image),
+      m_imageMade(other.m_imageMade) {}
+
+CDib& CDib::operator=(const CDib& other) {
+  if (this != &other) {
+    m_block = other.m_block;
+    m_bitsOffset = other.m_bitsOffset;
+    m_image = other.m_image;
+    m_imageMade = other.m_imageMade;
+  }
+  return *this;
+}
+
+CDib::CDib(CDib&& other) noexcept
+    : m_block(std::move(other.m_block)),
+      m_bitsOffset(std::exchange(other.m_bitsOffset, 0)),
+      m_image(std::move(other.m_image)),
+      m_imageMade(std::exchange(other.m_imageMade, false)) {
+  other.Free();
+}
+
+CDib& CDib::operator=(CDib&& other) noexcept {
+  if (this != &other) {
+    m_block = std::move(other.m_block);
+    m_bitsOffset = std::exchange(other.m_bitsOffset, 0);
+    m_image = std::move(other.m_image);
+    m_imageMade = std::exchange(other.m_imageMade, false);
+    other.Free();
+  }
+  return *this;
+}
+
 void CDib::Free() {
   std::vector<std::uint8_t>().swap(m_block);
   m_bitsOffset = 0;
+  m_image = plat::Image{};
+  m_imageMade = false;
+}
+
+bool CDib::Draw(plat::ISurface& dc, const plat::Rect& r) const {
+  if (!IsLoaded()) return false;
+  if (!m_imageMade) {
+    m_image = DibToImage(*this);
+    m_imageMade = true;
+  }
+  if (m_image.pixels.empty()) return false;
+  dc.DrawImage(m_image, r);
+  return true;
 }
 
 bool CDib::Load(std::string_view path) {
@@ -114,3 +167,7 @@ std::int32_t CDib::Height() const {
 }
 int CDib::BitCount() const { return IsLoaded() ? Le16(&m_block[kBitCount]) : 0; }
 std::uint32_t CDib::ColorsUsed() const { return IsLoaded() ? Le32(&m_block[kClrUsed]) : 0; }
+std::uint32_t CDib::HeaderSize() const { return IsLoaded() ? Le32(&m_block[0]) : 0; }
+std::uint32_t CDib::Compression() const {
+  return IsLoaded() ? Le32(&m_block[kCompression]) : 0;
+}

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "core/Units.h"
+#include "forms/DibImage.h"
 #include "gui/QtColor.h"
 #include "gui/QtText.h"
 #include "platform/StringTable.h"
@@ -122,21 +123,14 @@ void EnsureIconTheme() {
 }
 
 QImage ImageOfDib(const CDib& dib) {
-  if (!dib.IsLoaded()) return {};
-  // The block lacks only the file header, which Qt's reader wants.
-  const std::vector<std::uint8_t>& block = dib.Block();
-  QByteArray file(14, '\0');
-  file[0] = 'B';
-  file[1] = 'M';
-  const auto put32 = [&file](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put32(2, static_cast<std::uint32_t>(14 + block.size()));
-  put32(10, static_cast<std::uint32_t>(14 + dib.BitsOffset()));
-  file.append(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
-  QImage image;
-  image.loadFromData(file, "BMP");
-  return image;
+  const plat::Image image = DibToImage(dib);
+  if (image.pixels.empty()) return {};
+  // The pixels are 0x00RRGGBB words, as QImage's RGB32 keeps them.
+  QImage q(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(q.scanLine(y), image.pixels.data() + std::size_t(y) * std::size_t(image.width),
+                std::size_t(image.width) * 4);
+  return q;
 }
 
 CMFrame::CMFrame(QWidget* parent) : QMainWindow(parent) {

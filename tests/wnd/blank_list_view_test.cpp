@@ -58,6 +58,7 @@ class BlankListTest : public EngineWindowsTest {
     delete app_.m_windows[18];
     app_.m_windows[18] = form;
     headers_.Add(15, 1);
+    headers_.Add(16, 1);  // a header's rows go with it when it is deleted
     ASSERT_TRUE(headers_.Open(false));
     struct Form {
       const char *code, *inc, *label, *condition;
