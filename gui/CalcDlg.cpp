@@ -1,5 +1,7 @@
 #include "gui/CalcDlg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -86,10 +89,28 @@ CCalcDlg::CCalcDlg(plat::ICalculatorRules& rules, QWidget* parent) : QDialog(par
   expression_->setText(ToQt(rules_.Expression()));
   ShowFields();
   ApplyFont();
-  const plat::Rect saved = rules_.SavedRect();
-  if (saved.Width() > 0 && saved.bottom > saved.top)
-    setGeometry(saved.left, saved.top, saved.Width(), saved.bottom - saved.top);
+  PlaceAt(rules_.SavedRect());
   expression_->setFocus();
+}
+
+void CCalcDlg::PlaceAt(const plat::Rect& saved) {
+  adjustSize();  // its own size, with the fields' font
+  if (saved.Width() <= 0 || saved.bottom <= saved.top) return;  // Qt centres it
+  // The saved rectangle, never smaller than the dialog needs, and moved
+  // onto the screen: one kept on another screen or another resolution may
+  // lie off this one.
+  const QSize least = minimumSizeHint();
+  QRect r(saved.left, saved.top, std::max(saved.Width(), least.width()),
+          std::max(saved.bottom - saved.top, least.height()));
+  const QScreen* screen = QGuiApplication::screenAt(r.center());
+  if (!screen) screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    r.setSize(r.size().boundedTo(area.size()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+  }
+  setGeometry(r);
 }
 
 void CCalcDlg::ShowFields() {
