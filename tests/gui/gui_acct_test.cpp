@@ -15,7 +15,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,14 +60,7 @@ QString Plain(const QAction* a) {
   return a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
 }
 
-// The main window with the dialog drawn where it stands.
-QImage WithDialog(gui::CMFrame& frame, QWidget& dialog) {
-  QImage shot = frame.grab().toImage();
-  QPainter painter(&shot);
-  const QPoint at = dialog.frameGeometry().topLeft() - frame.frameGeometry().topLeft();
-  painter.drawPixmap(at, dialog.grab());
-  return shot;
-}
+using guitest::WithDialog;
 
 TEST(GuiAcct, ThePeriodDialogSetsThePeriodAtOnceAndCancelPutsItBack) {
   bool shown = false;

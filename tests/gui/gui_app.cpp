@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -154,6 +155,14 @@ QAction* MenuItem(QMenuBar* bar, int command) {
       else if (a->data().toInt() == command) return a;
     }
   return nullptr;
+}
+
+QImage WithDialog(gui::CMFrame& frame, QWidget& dialog) {
+  QImage shot = frame.grab().toImage();
+  QPainter painter(&shot);
+  const QPoint at = dialog.frameGeometry().topLeft() - frame.frameGeometry().topLeft();
+  painter.drawPixmap(at, dialog.grab());
+  return shot;
 }
 
 }  // namespace guitest

@@ -5,6 +5,7 @@
 class CWndBase;
 class QAction;
 class QApplication;
+class QImage;
 class QMenuBar;
 class QObject;
 class QString;
@@ -44,4 +45,6 @@ void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body);
 gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window);
 // The item of the menu bar, at any depth, that gives command; null for none.
 QAction* MenuItem(QMenuBar* bar, int command);
+// The main window with a dialog drawn where it stands.
+QImage WithDialog(gui::CMFrame& frame, QWidget& dialog);
 }
