@@ -1,7 +1,7 @@
 // The menu bar in the running program, as a new user meets it: Окно →
 // Колонки in the chart of accounts lists the chart's columns, and in the
-// text editor Файл → Выход can be chosen and ends the program through the
-// editor's question.
+// text editor the window's font and colours and Файл → Выход can be chosen,
+// and Выход ends the program through the editor's question.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -132,6 +132,7 @@ TEST(GuiMenus, ColumnsInTheChartListsTheChartsColumns) {
 
 TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
   bool exitEnabled = false, printEnabled = true;
+  bool fontEnabled = false, coloursEnabled = false, columnsEnabled = true;
   std::string question;
   std::string kept;
   bool asked = false;
@@ -143,9 +144,11 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
     ASSERT_NE(editor, nullptr);
     QAction* exit = MenuItem(frame.menuBar(), kCmdExit);
     QAction* print = MenuItem(frame.menuBar(), 33039);
-    ASSERT_NE(exit, nullptr);
-    ASSERT_NE(print, nullptr);
-    guitest::Poll(&frame, [&, panel, editor, exit, print, state = 0]() mutable {
+    QAction* font = MenuItem(frame.menuBar(), 33027);
+    QAction* colours = MenuItem(frame.menuBar(), 33028);
+    QAction* columns = MenuItem(frame.menuBar(), kCmdColumns);
+    for (QAction* a : {exit, print, font, colours, columns}) ASSERT_NE(a, nullptr);
+    guitest::Poll(&frame, [&, panel, editor, exit, print, font, colours, columns, state = 0]() mutable {
       gui::CTxtView* view = nullptr;
       for (gui::CTxtView* v : frame.findChildren<gui::CTxtView*>())
         if (editor->Editor() == v) view = v;
@@ -162,11 +165,13 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
           guitest::PostKey(view, Qt::Key_A, QStringLiteral("Акт"));
           ++state;
           return false;
-        case 2: {
-          if (view->toPlainText() != QStringLiteral("Акт")) return false;
-          QMenu* file = OpenMenuOf(frame, exit);
-          if (!file) {
-            ADD_FAILURE() << "no menu holds Выход";
+        case 2:
+        case 4: {
+          // Окно, then Файл, opened as a click on the bar opens them.
+          if (view->toPlainText() != QStringLiteral("Акт") || QApplication::activePopupWidget())
+            return false;
+          if (!OpenMenuOf(frame, state == 2 ? font : exit)) {
+            ADD_FAILURE() << "no menu holds " << (state == 2 ? "the font" : "Выход");
             frame.close();
             return true;
           }
@@ -174,11 +179,22 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
           return false;
         }
         case 3: {
+          QMenu* window = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!window || !window->actions().contains(font)) return false;
+          fontEnabled = font->isEnabled();
+          coloursEnabled = colours->isEnabled();
+          columnsEnabled = columns->isEnabled();
+          window->close();
+          ++state;
+          return false;
+        }
+        case 5: {
           QMenu* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
           if (!file || !file->actions().contains(exit)) return false;
           exitEnabled = exit->isEnabled();
           printEnabled = print->isEnabled();
           // The drop-down is a window of its own: drawn over the frame.
+          QCoreApplication::processEvents();
           QPixmap shot = frame.grab();
           {
             QPainter painter(&shot);
@@ -190,7 +206,7 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
           ++state;
           return false;
         }
-        case 4: {
+        case 6: {
           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
           if (!box) return false;
           question = gui::FromQt(box->text());
@@ -209,6 +225,9 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
   });
   EXPECT_TRUE(exitEnabled);
   EXPECT_FALSE(printEnabled);  // printing stays the table windows'
+  EXPECT_TRUE(fontEnabled);
+  EXPECT_TRUE(coloursEnabled);
+  EXPECT_FALSE(columnsEnabled);
   EXPECT_TRUE(asked);
   EXPECT_EQ(question, plat::LoadTemplate(kMsgSaveText, {std::string("Текст"_w)}));
   EXPECT_EQ(kept, std::string("Акт"_w));
