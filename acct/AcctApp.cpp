@@ -83,7 +83,8 @@ void CAcctApp::OnAppAbout() {
   plat::AboutRequest request;
   request.caption = "О программе"_w;
   request.icon = kIconProgram;
-  request.title = plat::LoadString(kMsgAboutName) + ", " + plat::LoadTemplate(kMsgAboutVersion, {TESK_VERSION});
+  request.title = plat::LoadString(kMsgAboutName) + ", " +
+                  plat::LoadTemplate(kMsgAboutVersion, {TESK_VERSION});
   request.text = plat::LoadString(kMsgAboutPurpose) + "\n" + plat::LoadString(kMsgAboutSystem);
   plat::WndDialogs().AboutDialog(request);
 }

@@ -266,6 +266,7 @@ bool CSystemApp::HandlesAppCommand(int id) { return ForActiveWindow(id); }
 bool CSystemApp::OnAppCommand(int id) {
   if (!ForActiveWindow(id)) return false;
   CWndBase* window = m_pActiveWindow;
-  if (window && window->m_open && window->m_frame) plat::FrameHost().SendCommand(window->m_frame, id);
+  if (window && window->m_open && window->m_frame)
+    plat::FrameHost().SendCommand(window->m_frame, id);
   return true;
 }

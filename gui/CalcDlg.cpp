@@ -105,11 +105,13 @@ void CCalcDlg::PlaceAt(const plat::Rect& saved) {
   QRect r(saved.left, saved.top, std::max(saved.Width(), least.width()),
           std::max(saved.bottom - saved.top, least.height()));
   const QScreen* screen = QGuiApplication::screenAt(r.center());
-  if (!screen) screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (screen) {
     const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const QRect area = screen->availableGeometry().adjusted(border, title + border, -border, -border);
+    const QRect area =
+        screen->availableGeometry().adjusted(border, title + border, -border, -border);
     r.setSize(r.size().boundedTo(area.size()));
     r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
     r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));

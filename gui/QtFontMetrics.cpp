@@ -82,8 +82,8 @@ int CaptionWidth(const QWidget& window) {
   // dialog font.
   QFont bold = window.font();
   bold.setBold(true);
-  const int button = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
-                              kLeastButtonWidth);
+  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  const int button = std::max(bar, kLeastButtonWidth);
   return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarButtons * button +
          kTitleMargins;
 }

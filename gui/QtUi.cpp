@@ -142,8 +142,10 @@ void FitFileDialog(QFileDialog& dlg) {
     listWidth += list->fontMetrics().horizontalAdvance(time + QStringLiteral("    ")) +
                  list->fontMetrics().horizontalAdvance(QStringLiteral("W")) * kNameChars;
   }
-  QSize size = dlg.sizeHint().expandedTo(QSize(placesWidth + listWidth + kDialogMargins, kLeastHeight));
-  if (const QScreen* screen = dlg.screen()) size = size.boundedTo(screen->availableGeometry().size());
+  QSize size =
+      dlg.sizeHint().expandedTo(QSize(placesWidth + listWidth + kDialogMargins, kLeastHeight));
+  if (const QScreen* screen = dlg.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
   dlg.resize(size);
   if (splitter && places) splitter->setSizes({placesWidth, size.width() - placesWidth});
 }

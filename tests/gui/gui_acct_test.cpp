@@ -288,7 +288,8 @@ TEST(GuiAcct, TheToolbarsHintsComeFromTheStringTableAndTheDialogsShowWholeRussia
             for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column)
               entries << view->model()->index(row, column, view->rootIndex()).data().toString();
           fileEntries = entries.join(QLatin1Char('|'));
-          EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/file_dialog.png")));
+          EXPECT_TRUE(
+              WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/file_dialog.png")));
           dialog->reject();
           ++state;
           return false;
@@ -304,7 +305,8 @@ TEST(GuiAcct, TheToolbarsHintsComeFromTheStringTableAndTheDialogsShowWholeRussia
           periodTitle = dialog->windowTitle();
           periodWidth = dialog->width();
           periodCaptionWidth = gui::CaptionWidth(*dialog);
-          EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/period_dialog.png")));
+          EXPECT_TRUE(
+              WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/period_dialog.png")));
           dialog->reject();
           ++state;
           return false;
@@ -324,7 +326,7 @@ TEST(GuiAcct, TheToolbarsHintsComeFromTheStringTableAndTheDialogsShowWholeRussia
   EXPECT_EQ(aboutText, QStringLiteral("Бухгалтерский учёт небольшой организации\nРаботает в Linux"));
   EXPECT_TRUE(fileLabels.contains(QStringLiteral("Имя файла:"))) << fileLabels.toStdString();
   EXPECT_EQ(fileCut, QString());
-  // The picture of 3000 bytes, a file type, and a time of this year in the
+  // The picture of 3000 bytes with its type, and today's date, in the
   // Russian form; nothing in English.
   EXPECT_TRUE(fileEntries.contains(QStringLiteral("рисунок.bmp|2,9 кБ|Файл BMP|")))
       << fileEntries.toStdString();

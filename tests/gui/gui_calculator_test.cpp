@@ -115,7 +115,8 @@ TEST(GuiCalculator, OpensFromTheToolbarInsideTheScreenAndComesBackFromAPlaceOffI
           if (!dialog || dialog->ResultEdit()->text().isEmpty()) return false;
           divided = dialog->ResultEdit()->text();
           QCoreApplication::processEvents();
-          EXPECT_TRUE(guitest::WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/calculator.png")));
+          EXPECT_TRUE(guitest::WithDialog(frame, *dialog)
+                          .save(QStringLiteral(TESK_BUILD_DIR "/calculator.png")));
           dialog->reject();
           ++state;
           return false;

@@ -148,7 +148,8 @@ TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
     QAction* colours = MenuItem(frame.menuBar(), 33028);
     QAction* columns = MenuItem(frame.menuBar(), kCmdColumns);
     for (QAction* a : {exit, print, font, colours, columns}) ASSERT_NE(a, nullptr);
-    guitest::Poll(&frame, [&, panel, editor, exit, print, font, colours, columns, state = 0]() mutable {
+    guitest::Poll(&frame, [&, panel, editor, exit, print, font, colours, columns,
+                           state = 0]() mutable {
       gui::CTxtView* view = nullptr;
       for (gui::CTxtView* v : frame.findChildren<gui::CTxtView*>())
         if (editor->Editor() == v) view = v;
