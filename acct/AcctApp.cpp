@@ -22,6 +22,7 @@ constexpr int kIconProgram = 128;
 constexpr int kMsgAboutName = 844;
 constexpr int kMsgAboutPurpose = 845;
 constexpr int kMsgAboutSystem = 846;
+constexpr int kMsgAboutVersion = 2610;  // "версия %s"
 
 }  // namespace
 
@@ -82,8 +83,8 @@ void CAcctApp::OnAppAbout() {
   plat::AboutRequest request;
   request.caption = "О программе"_w;
   request.icon = kIconProgram;
-  request.title = "Кольверания Version 4.0"_w;
-  request.text = plat::LoadString(kMsgAboutName) + "\n" + plat::LoadString(kMsgAboutPurpose) +
-                 "\n" + plat::LoadString(kMsgAboutSystem);
+  request.title = plat::LoadString(kMsgAboutName) + ", " +
+                  plat::LoadTemplate(kMsgAboutVersion, {TESK_VERSION});
+  request.text = plat::LoadString(kMsgAboutPurpose) + "\n" + plat::LoadString(kMsgAboutSystem);
   plat::WndDialogs().AboutDialog(request);
 }

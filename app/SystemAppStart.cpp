@@ -2,7 +2,9 @@
 // bases, the main frame and window 1; the saving of the state when the main
 // frame closes; and the exit, which closes every base while the register of
 // open bases can still record it.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/FirmRegHandler.h"
 #include "app/Period.h"
@@ -250,6 +252,25 @@ bool CSystemApp::GetHelpContext(CWndBase* window, int* context) {
 
 bool CSystemApp::OnWindowCommand(CWndBase*, int) { return false; }
 
-bool CSystemApp::HandlesAppCommand(int) { return false; }
+namespace {
+// What reaches the main frame for the active window: the frame passes it
+// to that window's frame, as a menu of the window would.
+constexpr int kActiveWindowCommands[] = {
+    32799,  // window action 29: the window's columns
+};
 
-bool CSystemApp::OnAppCommand(int) { return false; }
+bool ForActiveWindow(int id) {
+  return std::find(std::begin(kActiveWindowCommands), std::end(kActiveWindowCommands), id) !=
+         std::end(kActiveWindowCommands);
+}
+}  // namespace
+
+bool CSystemApp::HandlesAppCommand(int id) { return ForActiveWindow(id); }
+
+bool CSystemApp::OnAppCommand(int id) {
+  if (!ForActiveWindow(id)) return false;
+  CWndBase* window = m_pActiveWindow;
+  if (window && window->m_open && window->m_frame)
+    plat::FrameHost().SendCommand(window->m_frame, id);
+  return true;
+}

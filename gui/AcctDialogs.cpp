@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/Value.h"
 #include "gui/GridEditors.h"
+#include "gui/QtFontMetrics.h"
 #include "gui/QtText.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
@@ -112,6 +113,8 @@ CPeriodDlg::CPeriodDlg(plat::IPeriodDialogClient& rules, QWidget* parent)
   body->addLayout(grid);
   body->addWidget(buttons);
   setLayout(body);
+  // The fields alone would leave the caption cut.
+  setMinimumWidth(CaptionWidth(*this));
 
   // Only the user's choice is a change: showing the values emits nothing.
   connect(quarter_, &QComboBox::activated, this, [this](int index) {

@@ -1,5 +1,7 @@
 #include "gui/CalcDlg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -86,10 +90,45 @@ CCalcDlg::CCalcDlg(plat::ICalculatorRules& rules, QWidget* parent) : QDialog(par
   expression_->setText(ToQt(rules_.Expression()));
   ShowFields();
   ApplyFont();
-  const plat::Rect saved = rules_.SavedRect();
-  if (saved.Width() > 0 && saved.bottom > saved.top)
-    setGeometry(saved.left, saved.top, saved.Width(), saved.bottom - saved.top);
+  PlaceAt(rules_.SavedRect());
   expression_->setFocus();
+}
+
+void CCalcDlg::PlaceAt(const plat::Rect& saved) {
+  adjustSize();  // its own size, with the fields' font
+  if (saved.Width() <= 0 || saved.bottom <= saved.top) return;  // Qt centres it
+  // The saved rectangle, never smaller than the dialog needs, moved onto
+  // the screen: one kept on another screen or at another resolution may
+  // lie off this one. The frame is not known before the dialog shows: the
+  // title bar's height and a border are left for it.
+  const QSize least = minimumSizeHint();
+  QRect r(saved.left, saved.top, std::max(saved.Width(), least.width()),
+          std::max(saved.bottom - saved.top, least.height()));
+  const QScreen* screen = QGuiApplication::screenAt(r.center());
+  if (!screen)
+    screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect area =
+        screen->availableGeometry().adjusted(border, title + border, -border, -border);
+    r.setSize(r.size().boundedTo(area.size()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+  }
+  setGeometry(r);
+}
+
+void CCalcDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Once the frame is known: all of it on the screen.
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int dx = std::max(std::min(0, area.right() - frame.right()), area.left() - frame.left());
+  const int dy = std::max(std::min(0, area.bottom() - frame.bottom()), area.top() - frame.top());
+  if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
 }
 
 void CCalcDlg::ShowFields() {

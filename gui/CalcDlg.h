@@ -1,7 +1,8 @@
 #pragma once
 // The calculator ("Калькулятор") on the screen: it shows the fields of the
 // calculator's rules and forwards the buttons and keys to them; every close
-// hands the rules the dialog's rectangle.
+// hands the rules the dialog's rectangle. It opens at its own size until a
+// rectangle is saved, and a saved one is kept on the screen.
 #include <QDialog>
 
 #include "platform/WndDialogs.h"
@@ -24,6 +25,7 @@ class CCalcDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ShowFields();
@@ -34,6 +36,8 @@ class CCalcDlg : public QDialog {
   void SpinTo(int value);
   void ChooseFont();
   void ApplyFont();
+  // The dialog at its own size, or at the saved rectangle kept on the screen.
+  void PlaceAt(const plat::Rect& saved);
 
   plat::ICalculatorRules& rules_;
   QLineEdit* expression_;

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 #include "gui/QtText.h"
@@ -9,6 +12,11 @@
 namespace gui {
 
 namespace {
+// The icon and the minimise, maximise and close buttons of a title bar.
+constexpr int kTitleBarButtons = 4;
+// The least a desktop's title bar button takes, and the bar's margins.
+constexpr int kLeastButtonWidth = 24;
+constexpr int kTitleMargins = 24;
 // Beyond this a size is not a font any screen can show.
 constexpr int kMaxPixels = 16384;
 constexpr std::uint8_t kRussianCharset = 204;
@@ -67,6 +75,17 @@ void DialogBaseUnitsOf(const QFont& font, int& width, int& height) {
 
 void CQtFontMetrics::DialogBaseUnits(int& width, int& height) {
   DialogBaseUnitsOf(QApplication::font(), width, height);
+}
+
+int CaptionWidth(const QWidget& window) {
+  // The desktop draws the title bar with its own font, mostly the bold
+  // dialog font.
+  QFont bold = window.font();
+  bold.setBold(true);
+  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  const int button = std::max(bar, kLeastButtonWidth);
+  return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarButtons * button +
+         kTitleMargins;
 }
 
 }  // namespace gui

@@ -2,6 +2,8 @@
 // Text measurement on the screen with Qt's font metrics.
 #include <QFont>
 
+class QWidget;
+
 #include "platform/Font.h"
 
 namespace gui {
@@ -14,6 +16,9 @@ plat::LogFont FromQFont(const QFont& font);
 // Dialog base units of a font: the average width of the Latin letters and
 // the line height, in pixels.
 void DialogBaseUnitsOf(const QFont& font, int& width, int& height);
+// The width a top-level window needs for its whole caption: the caption in
+// the title bar's bold font beside the bar's icon and its three buttons.
+int CaptionWidth(const QWidget& window);
 
 class CQtFontMetrics : public plat::IFontMetrics {
  public:

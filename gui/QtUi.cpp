@@ -4,18 +4,27 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QListView>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 #include "core/Units.h"
@@ -36,6 +45,11 @@ namespace {
 
 constexpr int kMsgRetry = 535;   // "Повторить"
 constexpr int kMsgCancel = 536;  // "Отменить"
+// The file dialog: the names column's room in characters, the room of the
+// dialog's frame, buttons and splitter, and its least height.
+constexpr int kNameChars = 24;
+constexpr int kDialogMargins = 60;
+constexpr int kLeastHeight = 420;
 
 QMessageBox::Icon IconOf(plat::MsgIcon icon) {
   switch (icon) {
@@ -64,6 +78,76 @@ bool ToDiskProgram(std::string_view program, QString& out) {
   if (!plat::MapPath(program, disk)) return false;
   out = QString::fromStdString(disk);
   return true;
+}
+
+// The file list's sizes, times and types in Russian: the file model takes
+// them from the system's locale and the file types, which Qt's translation
+// does not reach.
+class CRussianFileTexts : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < kSize || index.column() > kModified)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    switch (index.column()) {
+      case kSize:
+        if (info.isDir()) return QString();
+        // Qt's Russian names binary units in English and gives "байты".
+        if (info.size() < kKilobyte) return russian_.toString(info.size()) + ToQt(" байт"_w);
+        return russian_.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+      case kType:
+        if (info.isDir()) return ToQt("Папка"_w);
+        return info.suffix().isEmpty() ? ToQt("Файл"_w)
+                                       : ToQt("Файл "_w) + info.suffix().toUpper();
+      default:
+        return russian_.toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+  }
+
+ private:
+  static constexpr int kSize = 1, kType = 2, kModified = 3;
+  static constexpr qint64 kKilobyte = 1024;
+  const QLocale russian_{QLocale::Russian, QLocale::Russia};
+};
+
+// Room for every text of the file dialog: the places beside the list as
+// wide as their names, the size, type and time columns as their texts, the
+// names the rest; and the dialog as large as that takes, within the screen.
+void FitFileDialog(QFileDialog& dlg) {
+  auto* places = dlg.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+  auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  int placesWidth = 0;
+  if (places) {
+    placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                  places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    places->setMinimumWidth(placesWidth);
+  }
+  int listWidth = 0;
+  if (list) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+      listWidth += header->sectionSizeHint(column);
+    }
+    // The time's own width: the list may not have read the folder yet.
+    const QString time = QLocale(QLocale::Russian, QLocale::Russia)
+                             .toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
+                                       QLocale::ShortFormat);
+    listWidth += list->fontMetrics().horizontalAdvance(time + QStringLiteral("    ")) +
+                 list->fontMetrics().horizontalAdvance(QStringLiteral("W")) * kNameChars;
+  }
+  QSize size =
+      dlg.sizeHint().expandedTo(QSize(placesWidth + listWidth + kDialogMargins, kLeastHeight));
+  if (const QScreen* screen = dlg.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  dlg.resize(size);
+  if (splitter && places) splitter->setSizes({placesWidth, size.width() - placesWidth});
 }
 
 }  // namespace
@@ -155,6 +239,7 @@ bool CQtUi::IsPollRunning() { return poller_.Running(); }
 std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
   QFileDialog dlg(Parent());
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setProxyModel(new CRussianFileTexts(&dlg));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(r.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(ToQt(r.defaultExtension));
@@ -167,6 +252,7 @@ std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
   if (!r.initialFile.empty() && plat::MapPath(r.initialFile, disk)) {
     dlg.selectFile(QString::fromStdString(disk));
   }
+  FitFileDialog(dlg);
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dlg.selectedFiles();

@@ -3,6 +3,7 @@
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
 #include "core/Messages.h"
+#include "platform/Text.h"
 #include "wnd/WndBase.h"
 
 CCalculator::CCalculator(CWndBase* store, bool substitution, bool restricted)
@@ -10,6 +11,8 @@ CCalculator::CCalculator(CWndBase* store, bool substitution, bool restricted)
   if (m_store && !m_store->LoadDescription(false)) m_store = nullptr;
   if (!m_store) return;
   m_store->m_modified = false;
+  // The register keeps the rectangle in tenths of a millimetre.
+  m_store->ScaleToScreen();
   m_rect = m_store->m_rect;
   m_fontText = m_store->m_fontText;
   const CValue& expression = m_store->m_workValue.Deref();
@@ -22,10 +25,20 @@ CCalculator::CCalculator(CWndBase* store, bool substitution, bool restricted)
 }
 
 void CCalculator::ShowResult() {
-  CValue& v = m_result;
-  if (v.Deref().Type() == VT_NUMBER) v.SetNumberFormat(0, m_decimals);
+  CValue& v = m_result.Deref();
   m_resultText.clear();
-  v.Deref().FormatTo(m_resultText, false, true);
+  if (v.Type() == VT_NUMBER) {
+    v.SetNumberFormat(0, m_decimals);
+    // The display form leaves a number that rounds to zero blank (or a
+    // dash), as a grid cell does; the calculator's answer must show it.
+    bool zero = false;
+    const std::string plain = plat::FormatNumber(v.Number(), -1, m_decimals, &zero);
+    if (zero) {
+      m_resultText = plat::TrimLeft(plain);
+      return;
+    }
+  }
+  v.FormatTo(m_resultText, false, true);
 }
 
 bool CCalculator::Evaluate() {

@@ -256,9 +256,9 @@ TEST_F(AcctAppTest, TheAboutCommandIsTheApplicationsAndShowsTheAboutBox) {
   const plat::AboutRequest& about = dialogs_->aboutRequests[0];
   EXPECT_EQ(about.caption, "О программе"_w);
   EXPECT_EQ(about.icon, 128);
-  EXPECT_EQ(about.title, "Кольверания Version 4.0"_w);
-  EXPECT_EQ(about.text, plat::LoadString(844) + "\n" + plat::LoadString(845) + "\n" +
-                            plat::LoadString(846));
+  // The program's name and the version the build is made as.
+  EXPECT_EQ(about.title, std::string("Tesk System+, версия "_w) + TESK_VERSION);
+  EXPECT_EQ(about.text, plat::LoadString(845) + "\n" + plat::LoadString(846));
   EXPECT_EQ(plat::LoadString(844), "Tesk System+");
 }
 

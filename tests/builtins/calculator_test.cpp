@@ -11,6 +11,8 @@ using namespace plat::literals;
 namespace {
 
 constexpr int kMsgViewOnly = 560;  // the restricted mode's message
+constexpr int kMsgBrackets = 517;  // "Непарные скобки!"
+constexpr int kMsgSyntax = 519;    // "Синтаксическая Ошибка!"
 
 class CalculatorTest : public BiTest {
  protected:
@@ -41,6 +43,41 @@ TEST_F(CalculatorTest, ResultsAreShownWithTheChosenDecimals) {
     calc.SpinDecimals(c.step);
     EXPECT_EQ(calc.m_decimals, c.decimals);
     EXPECT_EQ(calc.m_resultText, c.text);
+  }
+}
+
+TEST_F(CalculatorTest, ExpressionsGiveTheirResultsAndASyntaxErrorItsMessage) {
+  // Division by zero gives 0, shown as a number even where a grid cell
+  // would leave a zero blank; an expression that does not compile shows
+  // its message.
+  struct Case {
+    const char* expression;
+    int decimals;
+    const char* text;  // null: the message
+    int message;
+  } cases[] = {
+      {"1/0", 0, "0", 0},
+      {"1/0", 2, "0.00", 0},
+      {"7/2", 1, "3.5", 0},
+      {"7/2", 2, "3.50", 0},
+      {"(2+3)/0*4", 0, "0", 0},
+      {"0.001", 2, "0.00", 0},
+      {"1234567/1", 0, "1234567", 0},
+      {"2+*3", 2, nullptr, kMsgSyntax},
+      {"(1+2", 2, nullptr, kMsgBrackets},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    CCalculator calc(&store_, false, false);
+    calc.m_expression = c.expression;
+    calc.m_decimals = c.decimals;
+    EXPECT_EQ(calc.Evaluate(), c.text != nullptr);
+    EXPECT_EQ(calc.m_error, c.text == nullptr);
+    const std::string expected = c.text ? std::string(c.text) : Msg(c.message);
+    EXPECT_EQ(calc.m_resultText.substr(0, expected.size()), expected);
+    if (c.text) {
+      EXPECT_EQ(calc.m_resultText.size(), expected.size());
+    }
   }
 }
 

@@ -1,20 +1,26 @@
 // The accounting application on the screen, on the default data set with the
 // clock on 15 March 2004, logged in as the administrator: its drop-downs,
 // the working-period dialog (the period pane follows each choice while the
-// dialog is open, Cancel puts it back) and the About box.
+// dialog is open, Cancel puts it back), the toolbar's hints, and the About,
+// file and period dialogs with their texts whole and in Russian.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,10 +28,13 @@
 #include "app/SystemApp.h"
 #include "gui/AcctDialogs.h"
 #include "gui/MFrame.h"
+#include "gui/QtFontMetrics.h"
 #include "gui/QtFrameHost.h"
+#include "gui/QtText.h"
 #include "gui/Shell.h"
 #include "gui_app.h"
 #include "platform/Clock.h"
+#include "platform/StringTable.h"
 #include "wnd/WndBase.h"
 
 namespace {
@@ -51,14 +60,7 @@ QString Plain(const QAction* a) {
   return a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
 }
 
-// The main window with the dialog drawn where it stands.
-QImage WithDialog(gui::CMFrame& frame, QWidget& dialog) {
-  QImage shot = frame.grab().toImage();
-  QPainter painter(&shot);
-  const QPoint at = dialog.frameGeometry().topLeft() - frame.frameGeometry().topLeft();
-  painter.drawPixmap(at, dialog.grab());
-  return shot;
-}
+using guitest::WithDialog;
 
 TEST(GuiAcct, ThePeriodDialogSetsThePeriodAtOnceAndCancelPutsItBack) {
   bool shown = false;
@@ -96,7 +98,7 @@ TEST(GuiAcct, ThePeriodDialogSetsThePeriodAtOnceAndCancelPutsItBack) {
         if (pane->text() != QStringLiteral("II квартал 2004 г.")) return false;
         followed = true;
         EXPECT_EQ(month->currentText(), QString());
-        EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/period_dialog.png")));
+        EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/period_quarter.png")));
         Key(dialog, Qt::Key_Escape);
         return true;
       });
@@ -163,41 +165,178 @@ TEST(GuiAcct, AYearTypedAndEnteredSetsTheWholeYearAndOkKeepsIt) {
   EXPECT_EQ(caption, QStringLiteral("2005 г."));
 }
 
-TEST(GuiAcct, TheToolbarsFirstButtonOpensTheAboutBox) {
-  bool shown = false;
+// The prompt and the hint of a command in the string table's "prompt\nhint".
+QStringList PromptAndHint(int command) {
+  const QString text = gui::ToQt(plat::LoadString(command));
+  return {text.section(QLatin1Char('\n'), 0, 0), text.section(QLatin1Char('\n'), 1)};
+}
+
+// Whether every label, button and column heading of the dialog has the room
+// its text needs.
+QStringList CutTexts(QWidget& dialog) {
+  QStringList cut;
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty() && l->width() < l->minimumSizeHint().width())
+      cut << l->text();
+  for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+    if (b->isVisible() && !b->text().isEmpty() && b->width() < b->minimumSizeHint().width())
+      cut << b->text();
+  for (QHeaderView* h : dialog.findChildren<QHeaderView*>()) {
+    if (!h->isVisible()) continue;
+    for (int i = 0; i < h->count(); ++i) {
+      const QString text = h->model()->headerData(i, h->orientation()).toString();
+      if (!h->isSectionHidden(i) && h->sectionSize(i) < h->fontMetrics().horizontalAdvance(text))
+        cut << text;
+    }
+  }
+  // The lists' entries: the places beside the files and the files' columns.
+  for (QListView* v : dialog.findChildren<QListView*>())
+    if (v->isVisible() && v->viewport()->width() < v->sizeHintForColumn(0))
+      cut << v->objectName();
+  for (QTreeView* v : dialog.findChildren<QTreeView*>())
+    for (int column = 0; v->isVisible() && column < v->header()->count(); ++column)
+      if (!v->isColumnHidden(column) &&
+          v->columnWidth(column) < static_cast<QAbstractItemView*>(v)->sizeHintForColumn(column))
+        cut << v->model()->headerData(column, Qt::Horizontal).toString();
+  return cut;
+}
+
+TEST(GuiAcct, TheToolbarsHintsComeFromTheStringTableAndTheDialogsShowWholeRussianTexts) {
+  QTranslator translator;
+  EXPECT_TRUE(gui::LoadQtRussian(translator));  // Qt's own Russian is installed
+  QStringList tipsOff;
+  QString aboutTitle, aboutText, fileLabels, fileCut, periodTitle, fileEntries;
+  int periodWidth = 0, periodCaptionWidth = 0;
+  bool aboutPicture = false, done = false;
   RunOnMarch2004([&](gui::CMFrame& frame) {
+    // Every button's hint is its command's hint, and its prompt goes to the
+    // status line.
+    for (QAction* a : frame.ToolBar()->actions()) {
+      if (a->isSeparator()) continue;
+      const QStringList texts = PromptAndHint(a->data().toInt());
+      if (texts[0].isEmpty() || texts[1].isEmpty() || a->toolTip() != texts[1] ||
+          a->statusTip() != texts[0])
+        tipsOff << QString::number(a->data().toInt());
+    }
     QAction* about = frame.ToolBar()->actions().value(0);
+    QAction* picture = guitest::MenuItem(frame.menuBar(), 33025);
+    QAction* period = guitest::MenuItem(frame.menuBar(), 33100);
     ASSERT_NE(about, nullptr);
-    Poll(&frame, [&] {
-      auto* dialog = dynamic_cast<gui::CAboutDlg*>(QApplication::activeModalWidget());
-      if (!dialog) return false;
-      shown = true;
-      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("О программе"));
-      QStringList texts;
-      bool picture = false;
-      for (QLabel* l : dialog->findChildren<QLabel*>()) {
-        if (!l->pixmap().isNull()) picture = true;
-        else texts << l->text();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(period, nullptr);
+    // Each dialog is opened as the user opens it and read once it shows.
+    const auto open = [&frame](QAction* item) {
+      QTimer::singleShot(0, &frame, [item] { item->trigger(); });
+    };
+    Poll(&frame, [&, about, picture, period, open, state = 0]() mutable {
+      QWidget* modal = QApplication::activeModalWidget();
+      switch (state) {
+        case 0:
+          if (modal || !about->isEnabled()) return false;  // the idle update enables it
+          open(about);
+          ++state;
+          return false;
+        case 1: {
+          auto* dialog = dynamic_cast<gui::CAboutDlg*>(modal);
+          if (!dialog || !dialog->isVisible()) return false;
+          EXPECT_EQ(dialog->windowTitle(), QStringLiteral("О программе"));
+          QStringList texts;
+          for (QLabel* l : dialog->findChildren<QLabel*>()) {
+            if (!l->pixmap().isNull()) aboutPicture = true;
+            else texts << l->text();
+          }
+          aboutTitle = texts.value(0);
+          aboutText = texts.value(1);
+          auto* ok = dialog->findChild<QPushButton*>();
+          EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+          EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/about.png")));
+          ok->click();
+          ++state;
+          return false;
+        }
+        case 2:
+          if (modal) return false;
+          open(picture);
+          ++state;
+          return false;
+        case 3: {
+          // A picture in the folder shown, for its size and time.
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          if (!dialog || !dialog->isVisible()) return false;
+          QFile file(dialog->directory().filePath(QStringLiteral("рисунок.bmp")));
+          EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+          file.write(QByteArray(3000, 'B'));
+          file.close();
+          ++state;
+          return false;
+        }
+        case 4: {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+          if (!view || view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                            Qt::DisplayRole, QStringLiteral("рисунок.bmp"))
+                           .isEmpty())
+            return false;
+          QCoreApplication::processEvents();
+          QStringList labels;
+          for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+          fileLabels = labels.join(QLatin1Char('|'));
+          fileCut = CutTexts(*dialog).join(QLatin1Char('|'));
+          QStringList entries;
+          for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column)
+              entries << view->model()->index(row, column, view->rootIndex()).data().toString();
+          fileEntries = entries.join(QLatin1Char('|'));
+          EXPECT_TRUE(
+              WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/file_dialog.png")));
+          dialog->reject();
+          ++state;
+          return false;
+        }
+        case 5:
+          if (modal) return false;
+          open(period);
+          ++state;
+          return false;
+        case 6: {
+          auto* dialog = qobject_cast<QDialog*>(modal);
+          if (!dialog || !dialog->findChild<QComboBox*>(QStringLiteral("quarter"))) return false;
+          periodTitle = dialog->windowTitle();
+          periodWidth = dialog->width();
+          periodCaptionWidth = gui::CaptionWidth(*dialog);
+          EXPECT_TRUE(
+              WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/period_dialog.png")));
+          dialog->reject();
+          ++state;
+          return false;
+        }
+        default:
+          if (modal) return false;
+          done = true;
+          frame.close();
+          return true;
       }
-      EXPECT_TRUE(picture);
-      EXPECT_TRUE(texts.contains(QStringLiteral("Кольверания Version 4.0")));
-      EXPECT_TRUE(texts.contains(QStringLiteral(
-          "Tesk System+\nБухгалтерский учёт небольшой организации\nРаботает в Linux")));
-      auto* ok = dialog->findChild<QPushButton*>();
-      EXPECT_EQ(ok->text(), QStringLiteral("OK"));
-      EXPECT_TRUE(WithDialog(frame, *dialog).save(QStringLiteral(TESK_BUILD_DIR "/about_box.png")));
-      ok->click();
-      return true;
-    });
-    // Let the idle update enable the button first.
-    Poll(&frame, [&frame, about] {
-      if (!about->isEnabled()) return false;
-      about->trigger();
-      frame.close();
-      return true;
     });
   });
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(tipsOff.join(QLatin1Char(' ')), QString());
+  EXPECT_TRUE(aboutPicture);
+  EXPECT_EQ(aboutTitle, QStringLiteral("Tesk System+, версия " TESK_VERSION));
+  EXPECT_EQ(aboutText, QStringLiteral("Бухгалтерский учёт небольшой организации\nРаботает в Linux"));
+  EXPECT_TRUE(fileLabels.contains(QStringLiteral("Имя файла:"))) << fileLabels.toStdString();
+  EXPECT_EQ(fileCut, QString());
+  // The picture of 3000 bytes with its type, and today's date, in the
+  // Russian form; nothing in English.
+  EXPECT_TRUE(fileEntries.contains(QStringLiteral("рисунок.bmp|2,9 кБ|Файл BMP|")))
+      << fileEntries.toStdString();
+  EXPECT_TRUE(fileEntries.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+      << fileEntries.toStdString();
+  for (const char* english : {"KiB", "Folder", "File", "Dec", "AM", "PM"})
+    EXPECT_FALSE(fileEntries.contains(QLatin1String(english))) << english;
+  EXPECT_EQ(periodTitle, QStringLiteral("Установка Периода"));
+  EXPECT_GT(periodCaptionWidth, 0);
+  EXPECT_GE(periodWidth, periodCaptionWidth);
 }
 
 }  // namespace

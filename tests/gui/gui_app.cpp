@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/SystemApp.h"
 #include "gui/GridWidget.h"
@@ -138,6 +143,26 @@ gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window) {
   for (gui::CGridWidget* g : frame.findChildren<gui::CGridWidget*>())
     if (static_cast<CWndBase*>(g->View().m_pWnd) == window) return g;
   return nullptr;
+}
+
+QAction* MenuItem(QMenuBar* bar, int command) {
+  std::vector<QMenu*> menus;
+  for (QAction* a : bar->actions())
+    if (a->menu()) menus.push_back(a->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* a : menus[i]->actions()) {
+      if (a->menu()) menus.push_back(a->menu());
+      else if (a->data().toInt() == command) return a;
+    }
+  return nullptr;
+}
+
+QImage WithDialog(gui::CMFrame& frame, QWidget& dialog) {
+  QImage shot = frame.grab().toImage();
+  QPainter painter(&shot);
+  const QPoint at = dialog.frameGeometry().topLeft() - frame.frameGeometry().topLeft();
+  painter.drawPixmap(at, dialog.grab());
+  return shot;
 }
 
 }  // namespace guitest

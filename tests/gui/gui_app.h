@@ -3,7 +3,10 @@
 #include <functional>
 
 class CWndBase;
+class QAction;
 class QApplication;
+class QImage;
+class QMenuBar;
 class QObject;
 class QString;
 class QWidget;
@@ -40,4 +43,8 @@ void EndRunIn30Seconds(gui::CMFrame& frame);
 void RunOnMarch2004(const std::function<void(gui::CMFrame&)>& body);
 // The grid that shows window in the main frame, or null.
 gui::CGridWidget* GridOf(gui::CMFrame& frame, CWndBase* window);
+// The item of the menu bar, at any depth, that gives command; null for none.
+QAction* MenuItem(QMenuBar* bar, int command);
+// The main window with a dialog drawn where it stands.
+QImage WithDialog(gui::CMFrame& frame, QWidget& dialog);
 }

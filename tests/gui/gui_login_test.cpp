@@ -22,17 +22,7 @@
 
 namespace {
 
-QAction* MenuItem(QMenuBar* bar, int command) {
-  std::vector<QMenu*> menus;
-  for (QAction* a : bar->actions())
-    if (a->menu()) menus.push_back(a->menu());
-  for (std::size_t i = 0; i < menus.size(); ++i)
-    for (QAction* a : menus[i]->actions()) {
-      if (a->menu()) menus.push_back(a->menu());
-      else if (a->data().toInt() == command) return a;
-    }
-  return nullptr;
-}
+using guitest::MenuItem;
 
 // Runs the program on the default data set, the start's user choice
 // answered; body runs once the main window shows.

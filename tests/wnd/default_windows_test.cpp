@@ -39,11 +39,12 @@ TEST_F(DefaultWindowsTest, TheServiceWindowsReadWithTheirColumns) {
   EXPECT_GT(editor.m_rect.Width(), 0);
   EXPECT_EQ(editor.m_bkColor, plat::SysColor(plat::kColorWindow));
 
-  // The calculator's store: never shown, with a place and a Cyrillic font.
+  // The calculator's store: never shown, with a Cyrillic font and no place
+  // until the first close, so that the dialog opens at its own size.
   CWndBase calculator(4, 0);
   ASSERT_TRUE(WndReg().ReadWindow(&calculator));
   EXPECT_EQ(calculator.m_kind, 0);
-  EXPECT_GT(calculator.m_rect.Width(), 0);
+  EXPECT_EQ(calculator.m_rect, plat::Rect{});
   EXPECT_EQ(calculator.m_font.charSet, 204);
 
   CTblWnd forms(17), input(19);

@@ -194,6 +194,37 @@ TEST_F(CommandRoutingTest, FrameCommandsGoToTheMainFramePrintOnlyFromWindow18) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+TEST_F(CommandRoutingTest, TheColumnsCommandAtTheMainFrameOpensTheActiveWindowsColumns) {
+  // What Окно → Колонки posts to the main frame, the main frame passes to
+  // the active window's action 29; without an open active window it is
+  // still the frame's, and nothing happens.
+  struct ColumnsWnd : RowWnd {
+    using RowWnd::RowWnd;
+    int columnLists = 0;
+    bool EditColumns() override {
+      ++columnLists;
+      return false;
+    }
+  };
+  auto* w = Add<ColumnsWnd>(3);
+  ASSERT_TRUE(OpenWindow(w, nullptr, false, false, nullptr, false));
+  auto* other = Add<ColumnsWnd>(5);
+  ASSERT_TRUE(OpenWindow(other, nullptr, false, false, nullptr, false));
+  EXPECT_TRUE(app_->HandlesAppCommand(32799));
+  EXPECT_FALSE(app_->HandlesAppCommand(32798));
+  EXPECT_FALSE(app_->OnAppCommand(32798));
+  app_->m_pActiveWindow = w;
+  EXPECT_TRUE(app_->OnAppCommand(32799));
+  EXPECT_EQ(w->columnLists, 1);
+  EXPECT_EQ(other->columnLists, 0);
+  w->Close();
+  EXPECT_TRUE(app_->OnAppCommand(32799));
+  EXPECT_EQ(w->columnLists, 1);
+  app_->m_pActiveWindow = nullptr;
+  EXPECT_TRUE(app_->OnAppCommand(32799));
+  other->Close();
+}
+
 TEST_F(CommandRoutingTest, ChangingUsersIsEveryonesOnThePanelAndTheAdministratorsElsewhere) {
   struct Case {
     int window;
