@@ -193,6 +193,14 @@ std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column) {
   return out;
 }
 
+bool OpenPanelEntry(gui::CMFrame& frame, int row) {
+  auto* panel = g_pSystemApp ? dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1)) : nullptr;
+  if (!panel || !ShownActive(frame, panel)) return false;
+  panel->SetCurrentRow(row);
+  PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
+  return true;
+}
+
 bool ShownActive(gui::CMFrame& frame, CWndBase* window) {
   gui::CQtFrameHost* host = gui::ShellHost();
   return host && window && window->m_open && host->ActiveChild() &&

@@ -56,6 +56,9 @@ int RowOf(CTblWnd& w, const std::string& key);
 // shows (UTF-8, trimmed; empty for a row painted without its texts): the
 // grid is painted, as the screen would be, and its texts read.
 std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column);
+// A step: once the panel (window 1) is shown, Enter on its entry in row
+// (1 the chart of accounts, 2 the analytic plan).
+bool OpenPanelEntry(gui::CMFrame& frame, int row);
 // Whether window is open and shown in the active child frame.
 bool ShownActive(gui::CMFrame& frame, CWndBase* window);
 // Ends a run that has not ended by itself within 30 seconds, as a failure.

@@ -125,12 +125,7 @@ TEST(GuiChartTyping, ANumberATypeAndASectionTypedIntoTheChartAreStored) {
         guitest::EndRunIn30Seconds(frame);
         guitest::AcceptBoxes(&frame, &boxes);
         guitest::RunSteps(frame, {
-          [&] {
-            if (!ShownActive(frame, panel)) return false;
-            panel->SetCurrentRow(1);  // the chart's entry
-            PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
-            return true;
-          },
+          [&] { return guitest::OpenPanelEntry(frame, 1); },  // the chart's entry
           // Номер of 04: Enter, 6, Enter.
           [&] {
             if (!ShownActive(frame, chart) || chart->GetRowCount() == 0) return false;
@@ -155,8 +150,9 @@ TEST(GuiChartTyping, ANumberATypeAndASectionTypedIntoTheChartAreStored) {
           [&] {
             QComboBox* box = list();
             if (!box || !box->view()->isVisible()) return false;
-            KeyToFocus(Qt::Key_Up);  // from Активно-пассивный to Пассивный
-            KeyToFocus(Qt::Key_Return, QStringLiteral("\r"));
+            // The dropped list takes the keys.
+            PostKey(box->view(), Qt::Key_Up);  // from Активно-пассивный to Пассивный
+            PostKey(box->view(), Qt::Key_Return, QStringLiteral("\r"));
             return true;
           },
           [&] {
@@ -190,7 +186,7 @@ TEST(GuiChartTyping, ANumberATypeAndASectionTypedIntoTheChartAreStored) {
           [&] {
             if (boxes.empty()) return false;
             // The refused text stays in the editor; Esc gives it up.
-            if (QApplication::focusWidget() == editor()) KeyToFocus(Qt::Key_Escape);
+            if (editor() && QApplication::focusWidget() == editor()) KeyToFocus(Qt::Key_Escape);
             return true;
           },
           [&] {

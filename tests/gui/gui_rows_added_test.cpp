@@ -96,12 +96,7 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
     ASSERT_NE(plan, nullptr);
     guitest::EndRunIn30Seconds(frame);
     guitest::RunSteps(frame, {
-      [&] {
-        if (!ShownActive(frame, panel)) return false;
-        panel->SetCurrentRow(2);  // the plan's entry
-        PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
-        return true;
-      },
+      [&] { return guitest::OpenPanelEntry(frame, 2); },  // the plan's entry
       [&] {
         if (!ShownActive(frame, plan) || plan->GetRowCount() == 0) return false;
         plan->SetCurrentRow(RowOf(*plan, "0003"));  // Товары
