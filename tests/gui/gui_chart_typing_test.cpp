@@ -1,6 +1,7 @@
 // What a user types into the chart of accounts reaches it: the grid's
 // editor is driven by the keys a user presses (Enter opens it, the text is
-// typed, Enter stores it), never by setting a column's value. A new own
+// typed, Enter stores it), never by setting a column's value; an editor
+// opened on a cell the bars scrolled away brings the cell into sight. A new own
 // number renumbers the account, a type chosen from the list is set down
 // the account's sub-accounts, and a section typed into Аналитика is stored
 // when the analytic plan holds it and refused with the chart's message
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
@@ -162,9 +164,22 @@ TEST(GuiChartTyping, ANumberATypeAndASectionTypedIntoTheChartAreStored) {
             goTo("41", kSectionColumn);
             return true;
           },
+          [&] {
+            if (chart->m_curRow != RowOf(*chart, "41") || chart->m_curCol != kSectionColumn ||
+                chart->m_deferredAction)
+              return false;
+            // The bars scroll the cell out of sight (the cell stays current).
+            gui::CGridWidget* grid = GridOf(*main, chart);
+            grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+            grid->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+            return true;
+          },
           [&] { return enterAt("41", kSectionColumn); },
           [&] {
             if (!editor() || QApplication::focusWidget() != editor()) return false;
+            // The editor shows where the user types.
+            const QRect shown = GridOf(*main, chart)->viewport()->rect();
+            EXPECT_TRUE(shown.contains(editor()->geometry())) << editor()->x() << "," << editor()->y();
             Type(QStringLiteral("0002"));
             KeyToFocus(Qt::Key_Return, QStringLiteral("\r"));
             return true;
@@ -194,15 +209,17 @@ TEST(GuiChartTyping, ANumberATypeAndASectionTypedIntoTheChartAreStored) {
             sectionsAfterRefusal = ColumnTexts(*chart, kSectionColumn);
             // For the picture: the window system gives the main window back
             // after the box (the offscreen one does not), the chart fills a
-            // larger main window, and Home shows the row from its key on.
+            // larger main window, and Home, Right show the row from its
+            // number on.
             frame.resize(1280, 1000);
             frame.activateWindow();
             gui::ShellHost()->Child(chart->m_frame)->showMaximized();
             PostKey(GridOf(*main, chart), Qt::Key_Home);
+            PostKey(GridOf(*main, chart), Qt::Key_Right);
             return true;
           },
           [&] {
-            if (chart->m_curCol != 0 || chart->m_deferredAction) return false;
+            if (chart->m_curCol != kNumberColumn || chart->m_deferredAction) return false;
             QCoreApplication::processEvents();
             EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/chart_typed.png")));
             // Into 60 from its key: the sub-accounts took its type.
