@@ -198,6 +198,16 @@ bool CAccountCode::CheckSide(const CValue& account, const CValue& analytic) {
   return false;
 }
 
+bool CAccountCode::PlanHoldsSection(std::string_view section) {
+  const std::string_view wanted = plat::TrimRight(section);
+  if (wanted.empty()) return true;
+  const auto* handler = HandlerOf<Plan>(Plan::kBase);
+  if (!handler) return false;
+  CTableUseScope scope(Plan::kBase, 1);
+  if (!scope.Open()) return false;
+  CDbTable& plan = *scope.m_entries.front().m_pTable;
+  return SeekWhole(plan, wanted, Plan::kKeyWidth) && plan.GetLogical(handler->FieldNumber(Plan::ROOT));
+}
 
 bool CAccountCode::Choose(CWndBase* window, bool analytic) {
   CPlanBases bases;

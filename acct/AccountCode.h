@@ -63,6 +63,10 @@ class CAccountCode {
   // Whether a posting side is acceptable: the account (a key) is in the
   // chart and no group, and the analytic code is a leaf of its section.
   bool CheckSide(const CValue& account, const CValue& analytic);
+  // Whether the analytic plan holds section as a section (a group node);
+  // an empty section is no section and passes. False when the plan cannot
+  // be opened. The plan's order and record stay as they were.
+  static bool PlanHoldsSection(std::string_view section);
 
   bool m_group = false;
   bool m_analyticInvalid = false;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "acct/AccountCode.h"
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanTree.h"
 #include "core/Messages.h"
@@ -102,6 +103,9 @@ int TreeLevelAction(CWndBase* window, int action) {
   if (!table || !table->m_tree || !table->m_pTable || !table->m_pTable->m_pTreeSource) return action;
   if (action == kActionClose && !table->m_levelPath.empty()) return kActionGoOut;
   if (action != kActionEdit || table->GetRowCount() == 0) return action;
+  // A cell that can be edited opens its editor, a group's too; the
+  // account's key, which cannot, goes into the group.
+  if (table->IsCellEditable() && !table->m_readOnly) return action;
   table->SetCurrentRow(table->m_curRow);
   return table->m_pTable->m_pTreeSource->IsGroup() ? kActionGoIn : action;
 }
@@ -137,6 +141,13 @@ void CAcctPlanView::OnColumn(int setNumber, CValue* out, CValue* in, bool cleari
         if (out) base->GetField(plan->FieldNumber(CAcctPlanHandler::TYPE_C), out);
       } else {
         StoreType(*tree, *in);
+      }
+      break;
+    case kSectionSet:
+      if (reading) {
+        if (out) base->GetField(plan->FieldNumber(CAcctPlanHandler::C_ACH), out);
+      } else {
+        StoreSection(*plan, *in);
       }
       break;
     default:
@@ -203,4 +214,18 @@ void CAcctPlanView::StoreType(CAcctPlanTree& tree, const CValue& in) {
   if (!tree.AfterChildren(&skip, &value, nullptr, nullptr)) return;
   if (tree.IsGroup()) tree.Walk(node, &value);
   m_pOwner->m_pTable->Commit();
+}
+
+void CAcctPlanView::StoreSection(CAcctPlanHandler& plan, const CValue& in) {
+  const CValue& v = in.Deref();
+  const std::string section(plat::Trim(v.IsText() ? v.TextView() : std::string_view()));
+  CDbTable& chart = *m_pOwner->m_pTable;
+  if (!CAccountCode::PlanHoldsSection(section)) {
+    const std::string key = chart.GetFieldRaw(plan.FieldNumber(CAcctPlanHandler::N_COUNT));
+    ShowMessage(plat::LoadTemplate(kMsgSectionNotFound, {std::string(plat::TrimRight(key))}));
+    return;
+  }
+  // The column's store holds the record lock and commits.
+  CValue value(section);
+  chart.PutField(plan.FieldNumber(CAcctPlanHandler::C_ACH), &value);
 }

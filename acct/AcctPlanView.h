@@ -1,12 +1,15 @@
 #pragma once
 // CAcctPlanView: the behaviour of window 25, the chart of accounts as a
-// tree. Its column hook serves set number 1, the account's own number, and
-// set number 2, its balance type. A new own number renumbers the account
-// and its sub-accounts; a type set on a group is set on its sub-accounts.
+// tree. Its column hook serves set number 1, the account's own number, set
+// number 2, its balance type, and set number 3, its analytic section. A new
+// own number renumbers the account and its sub-accounts; a type set on a
+// group is set on its sub-accounts; a section is stored only when the
+// analytic plan holds it.
 //
 // What it keeps true:
 // - a refused own number (invalid, held by another account, or declined
-//   because postings name the account) changes nothing;
+//   because postings name the account) changes nothing, nor does a
+//   section the plan does not hold;
 // - the chart's walk mode is 0 after every store, done or refused.
 #include <string>
 
@@ -31,7 +34,8 @@ inline constexpr int kMsgRenumberWithPostings = 804;
 // with a tree source.
 bool SwitchTreeMode(CWndBase* window);
 // How a tree window takes Enter and Esc: Enter (the edit action) on a
-// group goes into it, Esc (the close action) inside a level goes back to
+// group's cell that cannot be edited (its key) goes into the group, on any
+// other cell it edits; Esc (the close action) inside a level goes back to
 // the level above; any other action stays as it is.
 int TreeLevelAction(CWndBase* window, int action);
 
@@ -40,6 +44,7 @@ class CAcctPlanView : public CViewHandler {
   static constexpr int kWindow = 25;
   static constexpr int kOwnNumberSet = 1;
   static constexpr int kTypeSet = 2;
+  static constexpr int kSectionSet = 3;
 
   bool CanShow(int mode) override;
   int FilterAction(int action) override;
@@ -51,4 +56,5 @@ class CAcctPlanView : public CViewHandler {
   void ReadOwnNumber(CAcctPlanHandler& plan, CValue* out);
   void StoreOwnNumber(CAcctPlanHandler& plan, CAcctPlanTree& tree, const CValue& in);
   void StoreType(CAcctPlanTree& tree, const CValue& in);
+  void StoreSection(CAcctPlanHandler& plan, const CValue& in);
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -373,7 +375,14 @@ void CGridWidget::focusInEvent(QFocusEvent* event) {
 }
 
 void CGridWidget::focusOutEvent(QFocusEvent* event) {
-  if (Window()) view_->OnKillFocus();
+  // The menu bar and its menus take Qt's focus, but the command chosen there
+  // works on this grid, which must paint what it does: that is no loss of
+  // the focus, as a menu takes none from the window it serves.
+  QWidget* now = QApplication::focusWidget();
+  const bool toMenus = event->reason() == Qt::PopupFocusReason ||
+                       event->reason() == Qt::MenuBarFocusReason || qobject_cast<QMenuBar*>(now) ||
+                       qobject_cast<QMenu*>(now);
+  if (Window() && !toMenus) view_->OnKillFocus();
   QAbstractScrollArea::focusOutEvent(event);
 }
 

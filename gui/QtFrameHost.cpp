@@ -71,6 +71,8 @@ class CQtFrameHost::Dispatcher : public QObject {
     if (event->type() != kCommandEvent) return QObject::event(event);
     auto* c = static_cast<CommandEvent*>(event);
     host_.Deliver(c->frame, c->command);
+    // The passes that ran while the command waited saw the state before it.
+    if (host_.onWake) host_.onWake();
     return true;
   }
 
@@ -190,7 +192,7 @@ void CQtFrameHost::DropFrames() {
 
 void CQtFrameHost::PostCommand(plat::FrameHandle frame, int command) {
   QCoreApplication::postEvent(dispatcher_.get(), new CommandEvent(frame, command));
-  if (onPosted) onPosted();
+  if (onWake) onWake();
 }
 
 void CQtFrameHost::PostRoutedCommand(int command) { PostCommand(kRouted, command); }
@@ -233,6 +235,7 @@ void CQtFrameHost::OnSubWindowActivated(QMdiSubWindow* window) {
   auto* child = qobject_cast<CChildFrame*>(window);
   if (child && !child->Closing() && Child(child->Handle()) == child)
     child->Client().OnFrameActivate();
+  if (onWake) onWake();
 }
 
 int CQtFrameHost::EnableFrames(int keepWindow, bool enable) {

@@ -50,8 +50,10 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   std::function<void(int)> onMenuSelect;
   // Delete pressed on a menu item; true makes the item chosen.
   std::function<bool(int)> onMenuDelete;
-  // A command was posted (the idle update may run again).
-  std::function<void()> onPosted;
+  // A command was posted or has run, or a frame became active: the idle
+  // passes run again, so that the bars show what the command did and the
+  // active window's position and prompt.
+  std::function<void()> onWake;
 
   // ---- child frames ------------------------------------------------------------
   plat::FrameHandle CreateFrame(plat::IFrameClient& client, int window, int kind,

@@ -221,7 +221,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
     host.onMenuDelete = [&application](int id) { return application.OnMenuDelete(id); };
     CIdleDriver idle(application);
     idle.onIdleUpdate = [&host] { host.IdleUpdate(); };
-    host.onPosted = [&idle] { idle.Wake(); };
+    host.onWake = [&idle] { idle.Wake(); };
     CHelpMode* helpMode = nullptr;
     if (application.InitInstance() && host.Frame()) {
       CMFrame& frame = *host.Frame();

@@ -529,6 +529,9 @@ bool CTblView::EditWithEdit() {
   CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
   auto* input = w.m_number == kInputWindow ? dynamic_cast<CValueListView*>(w.View()) : nullptr;
   const bool password = w.View() && w.View()->HidesTypedText();
+  // The bars may have scrolled the cell away: an editor out of sight would
+  // take what is typed unseen.
+  EnsureVisible(w.m_curRow, w.m_curCol, true);
   plat::Rect rect = GetCellRect();
   rect.left += 1;
   CCellEdit* edit = m_pWidget->OpenValueEditor(rect, col.m_multiLine && !password, password);
@@ -571,6 +574,7 @@ bool CTblView::EditWithCombo() {
   if (Editing() || w.m_curCol < 0 || w.m_curCol >= w.GetColumnCount()) return false;
   CColumn& col = w.m_columns[static_cast<std::size_t>(w.m_curCol)];
   const int selection = std::max(col.FindCode(), 0);
+  EnsureVisible(w.m_curRow, w.m_curCol, true);
   const plat::Rect rect = GetCellRect();
   // The list takes the focus as it opens: that is no focus loss of the grid.
   m_openingEditor = true;

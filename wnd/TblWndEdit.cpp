@@ -151,8 +151,15 @@ bool CTblWnd::SetColumnValue(int column, const CValue& value, bool clearing, boo
 
 bool CTblWnd::SetColumnText(int column, const std::string& text, bool clearing, bool validate) {
   if (column < 0 || column >= GetColumnCount()) return false;
+  const char type = CellType(*this, column);
+  // A column whose value a view behaviour or a code gives ('U') or that has
+  // none of its own ('X') has no type to convert to: what was typed goes in
+  // as text, and the code that stores it reads the text.
   CValue value;
-  value.SetTyped(text.c_str(), CellType(*this, column));
+  if (type == 'U' || type == 'X')
+    value.SetText(text);
+  else
+    value.SetTyped(text.c_str(), type);
   return SetColumnValue(column, value, clearing, validate);
 }
 

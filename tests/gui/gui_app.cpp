@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,9 +16,12 @@
 #include "gui/GridWidget.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
+#include "gui/QtText.h"
 #include "gui/Shell.h"
 #include "wnd/TblWnd.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Text.h"
 #include "platform/FrameHost.h"
 #include "platform/Ui.h"
 #include "wnd/WndBase.h"
@@ -90,6 +94,12 @@ void PostKey(QWidget* to, int key, const QString& text) {
 
 void PostKey(QWidget* to, int key) { PostKey(to, key, QString()); }
 
+void PostKey(QWidget* to, int key, int modifiers) {
+  const Qt::KeyboardModifiers held(modifiers);
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, held));
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, held));
+}
+
 void Poll(QObject* owner, std::function<bool()> step) {
   auto* timer = new QTimer(owner);
   timer->setInterval(10);
@@ -100,6 +110,11 @@ void Poll(QObject* owner, std::function<bool()> step) {
 }
 
 void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started) {
+  RunProgram(started, nullptr);
+}
+
+void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started,
+                const std::function<void(const QString& folder)>& afterExit) {
   App();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -113,6 +128,88 @@ void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>&
   };
   EXPECT_EQ(gui::RunShell(*qApp, options), 0);
   EXPECT_TRUE(ran);
+  if (afterExit) afterExit(dir.path());
+}
+
+void RunSteps(gui::CMFrame& frame, std::vector<std::function<bool()>> steps) {
+  auto* timer = new QTimer(&frame);
+  timer->setInterval(30);
+  QObject::connect(timer, &QTimer::timeout, &frame,
+                   [&frame, timer, steps = std::move(steps), next = std::size_t{0}, busy = false]() mutable {
+if (busy || QApplication::activeModalWidget()) return;
+                     if (next >= steps.size()) {
+                       timer->stop();
+                       frame.close();
+                       return;
+                     }
+                     // A step may run a nested loop: the timer must not enter it again.
+                     busy = true;
+                     const bool done = steps[next]();
+                     busy = false;
+                     if (done) ++next;
+                   });
+  timer->start();
+}
+
+void AcceptBoxes(QObject* owner, std::vector<std::string>* texts) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, owner, [texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    texts->push_back(plat::AnsiToUtf8(gui::FromQt(box->text())));
+    box->accept();
+  });
+  timer->start();
+}
+
+std::vector<std::string> ColumnTexts(CTblWnd& w, int column) {
+  std::vector<std::string> out;
+  const int current = w.m_curRow;
+  for (int row = 0; row < w.GetRowCount(); ++row) {
+    w.SetCurrentRow(row);
+    std::string text;
+    w.m_columns[static_cast<std::size_t>(column)].GetDisplayText(&text);
+    out.push_back(plat::AnsiToUtf8(plat::Trim(text)));
+  }
+  w.SetCurrentRow(current);
+  return out;
+}
+
+int RowOf(CTblWnd& w, const std::string& key) {
+  const std::vector<std::string> keys = ColumnTexts(w, 0);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column) {
+  std::vector<std::string> out;
+  if (!grid) return out;
+  grid->viewport()->grab();
+  const CTblView& view = grid->View();
+  const int rows = view.m_pWnd ? view.m_pWnd->GetRowCount() : 0;
+  for (int row = view.m_topRow; row < rows && row < view.m_topRow + view.m_visibleRows; ++row) {
+    const CRowSlot* slot = view.m_cache.Slot(row);
+    const bool shown = slot && column >= 0 && column < static_cast<int>(slot->m_texts.size());
+    out.push_back(shown ? plat::AnsiToUtf8(plat::Trim(slot->m_texts[static_cast<std::size_t>(column)]))
+                        : std::string());
+  }
+  return out;
+}
+
+bool OpenPanelEntry(gui::CMFrame& frame, int row) {
+  auto* panel = g_pSystemApp ? dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1)) : nullptr;
+  if (!panel || !ShownActive(frame, panel)) return false;
+  panel->SetCurrentRow(row);
+  PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
+  return true;
+}
+
+bool ShownActive(gui::CMFrame& frame, CWndBase* window) {
+  gui::CQtFrameHost* host = gui::ShellHost();
+  return host && window && window->m_open && host->ActiveChild() &&
+         host->ActiveChild() == host->Child(window->m_frame) && GridOf(frame, window);
 }
 
 void EndRunIn30Seconds(gui::CMFrame& frame) {

@@ -1,7 +1,10 @@
 #pragma once
 // The one QApplication of the GUI tests (offscreen), made before the first test.
 #include <functional>
+#include <string>
+#include <vector>
 
+class CTblWnd;
 class CWndBase;
 class QAction;
 class QApplication;
@@ -29,12 +32,38 @@ void AnswerUserChoice(QObject* context);
 // Posts a key press and its release to a widget, with the text it types.
 void PostKey(QWidget* to, int key, const QString& text);
 void PostKey(QWidget* to, int key);
+// With Ctrl, Shift or Alt held.
+void PostKey(QWidget* to, int key, int modifiers);
 // Calls step every 10 ms until it answers true.
 void Poll(QObject* owner, std::function<bool()> step);
 // The program on the default data set in a new program folder, the start's
 // user choice answered; started runs once the main window shows, with the
 // folder the program runs in.
 void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started);
+// The same; afterExit runs once the program has ended, with the folder
+// still there (the files as the program left them).
+void RunProgram(const std::function<void(gui::CMFrame&, const QString& folder)>& started,
+                const std::function<void(const QString& folder)>& afterExit);
+// Runs steps one after the other, each every 30 ms (never while a modal
+// box is open) until it answers true; the main window closes after the
+// last one.
+void RunSteps(gui::CMFrame& frame, std::vector<std::function<bool()>> steps);
+// Message boxes are read into texts (UTF-8) and closed with OK.
+void AcceptBoxes(QObject* owner, std::vector<std::string>* texts);
+// The shown texts of a column over every row (UTF-8, trimmed), the current
+// row kept.
+std::vector<std::string> ColumnTexts(CTblWnd& w, int column);
+// The row whose first column shows key, -1 when none does.
+int RowOf(CTblWnd& w, const std::string& key);
+// What the grid paints now in column for each of the window's rows that
+// shows (UTF-8, trimmed; empty for a row painted without its texts): the
+// grid is painted, as the screen would be, and its texts read.
+std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column);
+// A step: once the panel (window 1) is shown, Enter on its entry in row
+// (1 the chart of accounts, 2 the analytic plan).
+bool OpenPanelEntry(gui::CMFrame& frame, int row);
+// Whether window is open and shown in the active child frame.
+bool ShownActive(gui::CMFrame& frame, CWndBase* window);
 // Ends a run that has not ended by itself within 30 seconds, as a failure.
 void EndRunIn30Seconds(gui::CMFrame& frame);
 // The program on the default data set on 15 March 2004, the start's user

@@ -33,28 +33,9 @@ constexpr int kPanel = 1;
 constexpr int kChart = 25;
 constexpr int kPlan = 26;
 
+using guitest::ColumnTexts;
 using guitest::GridOf;
-
-// The shown texts of a column over every row (UTF-8), the current row kept.
-std::vector<std::string> ColumnTexts(CTblWnd& w, int column) {
-  std::vector<std::string> out;
-  const int current = w.m_curRow;
-  for (int row = 0; row < w.GetRowCount(); ++row) {
-    w.SetCurrentRow(row);
-    std::string text;
-    w.m_columns[static_cast<std::size_t>(column)].GetDisplayText(&text);
-    out.push_back(plat::AnsiToUtf8(plat::Trim(text)));
-  }
-  w.SetCurrentRow(current);
-  return out;
-}
-
-int RowOf(CTblWnd& w, const std::string& key) {
-  const std::vector<std::string> keys = ColumnTexts(w, 0);
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return static_cast<int>(i);
-  return -1;
-}
+using guitest::RowOf;
 
 TEST(GuiChart, TheChartAndThePlanOpenFromThePanelAsTrees) {
   std::vector<std::string> panelEntries, topLevel, types, subAccounts, afterRefusal, renumbered,
