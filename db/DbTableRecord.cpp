@@ -10,6 +10,11 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
+namespace {
+// The other station's text in the question is cut to this many characters.
+constexpr std::size_t kTheirsShown = 60;
+}  // namespace
+
 void CDbTable::ToAnsi(std::string& buf) const {
   for (const CDbField& f : m_fields)
     if (!f.raw && f.offset + f.len <= static_cast<int>(buf.size()))
@@ -33,9 +38,18 @@ void CDbTable::ClearWritten() {
 
 void CDbTable::MarkSet(int index) {
   if (m_written.size() != m_fields.size()) ClearWritten();
+  const auto i = static_cast<std::size_t>(index);
+  if (m_written[i] == 0) {
+    // Called before the buffer changes: these are still the bytes as read.
+    const CDbField& f = m_fields[i];
+    const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+    if (m_asRead.size() < at + len) m_asRead.resize(at + len, ' ');
+    for (std::size_t k = 0; k < len; ++k)
+      m_asRead[at + k] = at + k < m_buffer.size() ? m_buffer[at + k] : ' ';
+  }
   m_anyWritten = true;
-  m_written[static_cast<std::size_t>(index)] = 1;
-  m_delta[static_cast<std::size_t>(index)] = 0.0;
+  m_written[i] = 1;
+  m_delta[i] = 0.0;
 }
 
 void CDbTable::ReadRecord(bool syncRelations) {
@@ -50,9 +64,9 @@ void CDbTable::ReadRecord(bool syncRelations) {
 }
 
 void CDbTable::SetBuffer(std::string_view text) {
-  m_buffer = plat::PadRight(text.substr(0, static_cast<std::size_t>(m_recordLength)), m_recordLength);
   ClearWritten();
   for (std::size_t i = 0; i < m_fields.size(); ++i) MarkSet(static_cast<int>(i));
+  m_buffer = plat::PadRight(text.substr(0, static_cast<std::size_t>(m_recordLength)), m_recordLength);
   m_markWritten = true;
   m_modified = true;
 }
@@ -70,9 +84,23 @@ bool CDbTable::WriteBuffer(const std::string& buffer) {
   return tbl::WriteRecord(out) != 0 || m_indexRepaired;
 }
 
+bool CDbTable::KeepOursOverTheirs(std::size_t i, const std::string& disk) {
+  const CDbField& f = m_fields[i];
+  const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+  // Unchanged since read, or changed to just what this user wrote: nothing
+  // of the other station's is lost.
+  if (m_asRead.size() < at + len || disk.compare(at, len, m_asRead, at, len) == 0 ||
+      disk.compare(at, len, m_buffer, at, len) == 0)
+    return true;
+  const std::string_view stored(disk.data() + at, len);
+  std::string theirs(f.type == 'N' ? plat::Trim(stored) : plat::TrimRight(stored));
+  if (theirs.size() > kTheirsShown) theirs.resize(kTheirsShown);
+  return AskYesNo(plat::LoadTemplate(kMsgChangedElsewhere, {f.name, theirs}), 0, false);
+}
+
 // Under the record lock: the record as it is on disk now, with only this
 // user's fields laid over it, so another station's changes survive.
-bool CDbTable::CommitShared() {
+bool CDbTable::CommitShared(bool* gaveUp) {
   std::string disk(static_cast<std::size_t>(m_recordLength), ' ');
   if (!tbl::ReadRecord(disk.data())) return false;
   if (m_fieldConversion) ToAnsi(disk);
@@ -81,7 +109,8 @@ bool CDbTable::CommitShared() {
     const CDbField& f = m_fields[i];
     const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
     if (m_written[i] == 1) {
-      disk.replace(at, len, m_buffer, at, len);
+      if (KeepOursOverTheirs(i, disk)) disk.replace(at, len, m_buffer, at, len);
+      else *gaveUp = true;
     } else if (m_written[i] == 2) {
       const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
       std::string s;
@@ -116,9 +145,16 @@ bool CDbTable::Commit(bool flushNow) {
   if (m_shared) {
     // Other stations see the write at once; it is durable within about a
     // second unless the caller wants it now.
-    ok = own ? WriteBuffer(m_buffer) : CommitShared();
+    bool gaveUp = false;
+    ok = own ? WriteBuffer(m_buffer) : CommitShared(&gaveUp);
     tbl::Commit(flushNow);
     Unlock(true);
+    if (gaveUp) {
+      // The window shows what is stored; the commit did not do all it was
+      // asked to.
+      ReadRecord(true);
+      return false;
+    }
   } else {
     // What was committed reaches the kernel now, held appends included, so
     // a program that dies afterwards loses none of it; only the disk flush
