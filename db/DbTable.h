@@ -309,9 +309,14 @@ class CDbTable {
   // gaveUp: the user kept another station's value of a field this user
   // wrote, so not all of this user's changes went in.
   bool CommitShared(bool* gaveUp);
-  // Under the record lock: true when the user wants this user's value of
-  // field i written over the one another station stored since it was read.
-  bool KeepOursOverTheirs(std::size_t i, const std::string& disk);
+  // The current record as stored, in the buffer's code page.
+  bool ReadStored(std::string* disk);
+  // Field i was written here, and disk holds neither the bytes this user
+  // read nor the ones this user wrote.
+  bool ChangedElsewhere(std::size_t i, const std::string& disk) const;
+  // Asks about each field changed elsewhere (keepTheirs marks a No), then
+  // reads disk again under the record lock; false when that fails.
+  bool AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* keepTheirs);
   bool RebuildDescriptorsIfNeeded();
   void ToOem(std::string& buf) const;
   void ToAnsi(std::string& buf) const;

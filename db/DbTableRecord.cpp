@@ -84,33 +84,81 @@ bool CDbTable::WriteBuffer(const std::string& buffer) {
   return tbl::WriteRecord(out) != 0 || m_indexRepaired;
 }
 
-bool CDbTable::KeepOursOverTheirs(std::size_t i, const std::string& disk) {
+bool CDbTable::ReadStored(std::string* disk) {
+  disk->assign(static_cast<std::size_t>(m_recordLength), ' ');
+  if (!tbl::ReadRecord(disk->data())) return false;
+  if (m_fieldConversion) ToAnsi(*disk);
+  return true;
+}
+
+bool CDbTable::ChangedElsewhere(std::size_t i, const std::string& disk) const {
+  if (i >= m_written.size() || m_written[i] != 1) return false;
   const CDbField& f = m_fields[i];
   const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
-  // Unchanged since read, or changed to just what this user wrote: nothing
-  // of the other station's is lost.
-  if (m_asRead.size() < at + len || disk.compare(at, len, m_asRead, at, len) == 0 ||
-      disk.compare(at, len, m_buffer, at, len) == 0)
-    return true;
-  const std::string_view stored(disk.data() + at, len);
-  std::string theirs(f.type == 'N' ? plat::Trim(stored) : plat::TrimRight(stored));
-  if (theirs.size() > kTheirsShown) theirs.resize(kTheirsShown);
-  return AskYesNo(plat::LoadTemplate(kMsgChangedElsewhere, {f.name, theirs}), 0, false);
+  // Changed to just what this user wrote: nothing of the other's is lost.
+  return m_asRead.size() >= at + len && disk.size() >= at + len &&
+         disk.compare(at, len, m_asRead, at, len) != 0 &&
+         disk.compare(at, len, m_buffer, at, len) != 0;
+}
+
+bool CDbTable::AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* keepTheirs) {
+  std::vector<std::string> questions;
+  keepTheirs->assign(m_fields.size(), 0);
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    if (!ChangedElsewhere(i, *disk)) continue;
+    const CDbField& f = m_fields[i];
+    const std::string_view stored(disk->data() + f.offset, static_cast<std::size_t>(f.len));
+    std::string theirs(f.type == 'N' ? plat::Trim(stored) : plat::TrimRight(stored));
+    if (theirs.size() > kTheirsShown) theirs.resize(kTheirsShown);
+    questions.push_back(plat::LoadTemplate(kMsgChangedElsewhere, {f.name, theirs}));
+    (*keepTheirs)[i] = 1;
+  }
+  // A question runs the event loop, and idle work may select another area
+  // or move this table meanwhile: what this commit writes is kept aside, and
+  // nothing is left pending for a move to write a second time.
+  const std::string ours = m_buffer;
+  const std::vector<std::uint8_t> written = m_written;
+  const std::vector<double> delta = m_delta;
+  const bool mark = m_markWritten;
+  const long rec = m_recNo;
+  m_modified = false;
+  std::size_t q = 0;
+  for (std::size_t i = 0; i < keepTheirs->size(); ++i)
+    if ((*keepTheirs)[i]) (*keepTheirs)[i] = !AskYesNo(questions[q++], 0, false);
+  m_buffer = ours;
+  m_written = written;
+  m_delta = delta;
+  m_markWritten = mark;
+  m_anyWritten = true;
+  m_recNo = rec;
+  m_modified = true;
+  // Back on the record, still under this station's lock, as it is stored now.
+  if (!Lock(true)) return false;
+  if (tbl::RecNo() != rec && !tbl::GoTo(rec)) return false;
+  return ReadStored(disk);
 }
 
 // Under the record lock: the record as it is on disk now, with only this
-// user's fields laid over it, so another station's changes survive.
+// user's fields laid over it, so another station's changes survive. A field
+// that another station changed since this user read it is written over only
+// when the user says so.
 bool CDbTable::CommitShared(bool* gaveUp) {
-  std::string disk(static_cast<std::size_t>(m_recordLength), ' ');
-  if (!tbl::ReadRecord(disk.data())) return false;
-  if (m_fieldConversion) ToAnsi(disk);
+  std::string disk;
+  if (!ReadStored(&disk)) return false;
+  bool conflict = false;
+  for (std::size_t i = 0; i < m_fields.size() && !conflict; ++i) conflict = ChangedElsewhere(i, disk);
+  std::vector<std::uint8_t> keepTheirs;
+  if (conflict && !AskAboutChanges(&disk, &keepTheirs)) {
+    *gaveUp = true;
+    return false;
+  }
   bool ok = true;
   for (std::size_t i = 0; i < m_fields.size() && i < m_written.size(); ++i) {
     const CDbField& f = m_fields[i];
     const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
     if (m_written[i] == 1) {
-      if (KeepOursOverTheirs(i, disk)) disk.replace(at, len, m_buffer, at, len);
-      else *gaveUp = true;
+      if (i < keepTheirs.size() && keepTheirs[i]) *gaveUp = true;
+      else disk.replace(at, len, m_buffer, at, len);
     } else if (m_written[i] == 2) {
       const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
       std::string s;

@@ -3,6 +3,7 @@
 #include "tests/db/db_fixture.h"
 
 #include <fstream>
+#include <functional>
 
 #include "platform/Literal.h"
 #include "platform/Text.h"
@@ -311,6 +312,51 @@ TEST_F(DbSharedTest, TheConflictQuestionCutsTheOtherStationsText) {
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_NE(ui_->messages[0].text.find("'" + std::string(60, 'x') + "'"), std::string::npos);
   EXPECT_EQ(t.GetFieldString(0), std::string(70, 'x'));
+}
+
+// The conflict question runs the event loop: idle work that selects another
+// base and moves this one meanwhile (a window loading its rows) neither
+// commits the pending change a second time nor makes it land on another
+// record.
+TEST_F(DbSharedTest, TheConflictQuestionSurvivesIdleWorkOnTheTable) {
+  struct IdleUi : plat::HeadlessUi {
+    std::function<void()> idle;
+    plat::MsgResult MessageBox(const plat::MessageRequest& request) override {
+      if (idle) idle();
+      return HeadlessUi::MessageBox(request);
+    }
+  };
+  for (plat::MsgResult answer : {plat::MsgResult::Yes, plat::MsgResult::No}) {
+    const bool yes = answer == plat::MsgResult::Yes;
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    CDbTable& t = *GetTable(1);
+    ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+    CDbTable other;  // stands for the other station
+    ASSERT_NE(other.Open(Path("S"), "S2", true, false, 1), 0);
+    t.GoTo(1);
+    other.GoTo(1);
+    t.SetFieldText(0, "parent");
+    other.SetFieldText(0, yes ? "child" : "kid");
+    ASSERT_TRUE(other.Commit());
+    IdleUi ui;
+    ui.messageAnswers.push_back(answer);
+    ui.idle = [&] {
+      other.GoTo(2);
+      t.GoTo(2);
+    };
+    plat::IUi* previous = plat::SetUi(&ui);
+    EXPECT_EQ(t.Commit(), yes);
+    plat::SetUi(previous);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    t.m_recNo = 0;
+    t.GoTo(1);
+    EXPECT_EQ(t.GetFieldString(0), yes ? "parent" : "kid");
+    t.GoTo(2);
+    EXPECT_EQ(t.GetFieldString(0), "b");
+    EXPECT_EQ(t.GetFieldString(2), "m");
+    other.Close();
+    t.Close();
+  }
 }
 
 TEST_F(DbSharedTest, ExclusiveSwitchWhileAnotherHoldsALock) {
