@@ -311,8 +311,10 @@ class CDbTable {
   bool CommitShared(bool* gaveUp);
   // The current record as stored, in the buffer's code page.
   bool ReadStored(std::string* disk);
-  // Field i was written here, and disk holds neither the bytes this user
-  // read nor the ones this user wrote.
+  // Field i holds the bytes this user read, though written.
+  bool WrittenAsRead(std::size_t i) const;
+  // Field i was written here with a new value, and disk holds neither the
+  // bytes this user read nor the ones this user wrote.
   bool ChangedElsewhere(std::size_t i, const std::string& disk) const;
   // Asks about each field changed elsewhere (keepTheirs marks a No), then
   // reads disk again under the record lock; false when that fails.

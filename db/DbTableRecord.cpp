@@ -91,8 +91,15 @@ bool CDbTable::ReadStored(std::string* disk) {
   return true;
 }
 
+bool CDbTable::WrittenAsRead(std::size_t i) const {
+  const CDbField& f = m_fields[i];
+  const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+  return m_asRead.size() >= at + len && m_buffer.size() >= at + len &&
+         m_buffer.compare(at, len, m_asRead, at, len) == 0;
+}
+
 bool CDbTable::ChangedElsewhere(std::size_t i, const std::string& disk) const {
-  if (i >= m_written.size() || m_written[i] != 1) return false;
+  if (i >= m_written.size() || m_written[i] != 1 || WrittenAsRead(i)) return false;
   const CDbField& f = m_fields[i];
   const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
   // Changed to just what this user wrote: nothing of the other's is lost.
@@ -157,8 +164,10 @@ bool CDbTable::CommitShared(bool* gaveUp) {
     const CDbField& f = m_fields[i];
     const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
     if (m_written[i] == 1) {
+      // A field written back as it was read is no change of this user's:
+      // whatever another station stored meanwhile stays.
       if (i < keepTheirs.size() && keepTheirs[i]) *gaveUp = true;
-      else disk.replace(at, len, m_buffer, at, len);
+      else if (!WrittenAsRead(i)) disk.replace(at, len, m_buffer, at, len);
     } else if (m_written[i] == 2) {
       const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
       std::string s;

@@ -246,6 +246,8 @@ TEST_F(DbSharedTest, AFieldChangedByAnotherStationIsNotOverwrittenSilently) {
        "n", 18},
       {"both wrote the same", {0, "parent", 0}, {0, "parent", 0}, plat::MsgResult::None, false,
        true, "parent", "n", 10},
+      {"ours written back unchanged", {0, "child", 0}, {0, "a", 0}, plat::MsgResult::None, false,
+       true, "child", "n", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,7 +337,7 @@ TEST_F(DbSharedTest, TheConflictQuestionSurvivesIdleWorkOnTheTable) {
     ASSERT_NE(other.Open(Path("S"), "S2", true, false, 1), 0);
     t.GoTo(1);
     other.GoTo(1);
-    t.SetFieldText(0, "parent");
+    t.SetFieldText(0, yes ? "parent" : "mine");
     other.SetFieldText(0, yes ? "child" : "kid");
     ASSERT_TRUE(other.Commit());
     IdleUi ui;
