@@ -102,7 +102,8 @@ bool CDbTable::ChangedElsewhere(std::size_t i, const std::string& disk) const {
   if (i >= m_written.size() || m_written[i] != 1 || WrittenAsRead(i)) return false;
   const CDbField& f = m_fields[i];
   const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
-  // Changed to just what this user wrote: nothing of the other's is lost.
+  // Changed since read, and not to just what this user wrote (which loses
+  // nothing of the other's).
   return m_asRead.size() >= at + len && disk.size() >= at + len &&
          disk.compare(at, len, m_asRead, at, len) != 0 &&
          disk.compare(at, len, m_buffer, at, len) != 0;
@@ -123,7 +124,7 @@ bool CDbTable::AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* kee
   // A question runs the event loop, and idle work may select another area
   // or move this table meanwhile: what this commit writes is kept aside, and
   // nothing is left pending for a move to write a second time.
-  const std::string ours = m_buffer;
+  const std::string ours = m_buffer, asRead = m_asRead;
   const std::vector<std::uint8_t> written = m_written;
   const std::vector<double> delta = m_delta;
   const bool mark = m_markWritten;
@@ -133,6 +134,7 @@ bool CDbTable::AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* kee
   for (std::size_t i = 0; i < keepTheirs->size(); ++i)
     if ((*keepTheirs)[i]) (*keepTheirs)[i] = !AskYesNo(questions[q++], 0, false);
   m_buffer = ours;
+  m_asRead = asRead;
   m_written = written;
   m_delta = delta;
   m_markWritten = mark;
