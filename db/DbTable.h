@@ -306,7 +306,19 @@ class CDbTable {
   void ClearWritten();
   void MarkSet(int index);
   bool WriteBuffer(const std::string& buffer);
-  bool CommitShared();
+  // gaveUp: the user kept another station's value of a field this user
+  // wrote, so not all of this user's changes went in.
+  bool CommitShared(bool* gaveUp);
+  // The current record as stored, in the buffer's code page.
+  bool ReadStored(std::string* disk);
+  // Field i holds the bytes this user read, though written.
+  bool WrittenAsRead(std::size_t i) const;
+  // Field i was written here with a new value, and disk holds neither the
+  // bytes this user read nor the ones this user wrote.
+  bool ChangedElsewhere(std::size_t i, const std::string& disk) const;
+  // Asks about each field changed elsewhere (keepTheirs marks a No), then
+  // reads disk again under the record lock; false when that fails.
+  bool AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* keepTheirs);
   bool RebuildDescriptorsIfNeeded();
   void ToOem(std::string& buf) const;
   void ToAnsi(std::string& buf) const;
@@ -317,6 +329,10 @@ class CDbTable {
   // added). Emptied wherever the modified flag is cleared.
   std::vector<std::uint8_t> m_written;
   std::vector<double> m_delta;
+  // The record's bytes as this user read them, valid for each field touched
+  // in m_written: taken when the field is first written, so that a shared
+  // commit can tell that another station changed it meanwhile.
+  std::string m_asRead;
   bool m_markWritten = false;
   bool m_anyWritten = false;  // something in m_written or m_markWritten
   // The record this station appended in shared use and holds locked since,

@@ -26,10 +26,10 @@ bool CDbTable::StoreText(int index, std::string_view text) {
   // The text cut or blank-filled to the field's width, straight into place.
   const std::size_t len = static_cast<std::size_t>(f.len);
   const std::size_t n = std::min(text.size(), len);
+  MarkSet(index);  // before the bytes as read are overwritten
   char* at = m_buffer.data() + f.offset;
   if (n > 0) std::memmove(at, text.data(), n);  // an empty text may have no bytes at all
   std::memset(at + n, ' ', len - n);
-  MarkSet(index);
   m_modified = true;
   return true;
 }

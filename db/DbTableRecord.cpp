@@ -10,6 +10,11 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
+namespace {
+// The other station's text in the question is cut to this many characters.
+constexpr std::size_t kTheirsShown = 60;
+}  // namespace
+
 void CDbTable::ToAnsi(std::string& buf) const {
   for (const CDbField& f : m_fields)
     if (!f.raw && f.offset + f.len <= static_cast<int>(buf.size()))
@@ -33,9 +38,18 @@ void CDbTable::ClearWritten() {
 
 void CDbTable::MarkSet(int index) {
   if (m_written.size() != m_fields.size()) ClearWritten();
+  const auto i = static_cast<std::size_t>(index);
+  if (m_written[i] == 0) {
+    // Called before the buffer changes: these are still the bytes as read.
+    const CDbField& f = m_fields[i];
+    const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+    if (m_asRead.size() < at + len) m_asRead.resize(at + len, ' ');
+    for (std::size_t k = 0; k < len; ++k)
+      m_asRead[at + k] = at + k < m_buffer.size() ? m_buffer[at + k] : ' ';
+  }
   m_anyWritten = true;
-  m_written[static_cast<std::size_t>(index)] = 1;
-  m_delta[static_cast<std::size_t>(index)] = 0.0;
+  m_written[i] = 1;
+  m_delta[i] = 0.0;
 }
 
 void CDbTable::ReadRecord(bool syncRelations) {
@@ -50,9 +64,9 @@ void CDbTable::ReadRecord(bool syncRelations) {
 }
 
 void CDbTable::SetBuffer(std::string_view text) {
-  m_buffer = plat::PadRight(text.substr(0, static_cast<std::size_t>(m_recordLength)), m_recordLength);
   ClearWritten();
   for (std::size_t i = 0; i < m_fields.size(); ++i) MarkSet(static_cast<int>(i));
+  m_buffer = plat::PadRight(text.substr(0, static_cast<std::size_t>(m_recordLength)), m_recordLength);
   m_markWritten = true;
   m_modified = true;
 }
@@ -70,18 +84,92 @@ bool CDbTable::WriteBuffer(const std::string& buffer) {
   return tbl::WriteRecord(out) != 0 || m_indexRepaired;
 }
 
+bool CDbTable::ReadStored(std::string* disk) {
+  disk->assign(static_cast<std::size_t>(m_recordLength), ' ');
+  if (!tbl::ReadRecord(disk->data())) return false;
+  if (m_fieldConversion) ToAnsi(*disk);
+  return true;
+}
+
+bool CDbTable::WrittenAsRead(std::size_t i) const {
+  const CDbField& f = m_fields[i];
+  const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+  return m_asRead.size() >= at + len && m_buffer.size() >= at + len &&
+         m_buffer.compare(at, len, m_asRead, at, len) == 0;
+}
+
+bool CDbTable::ChangedElsewhere(std::size_t i, const std::string& disk) const {
+  if (i >= m_written.size() || m_written[i] != 1 || WrittenAsRead(i)) return false;
+  const CDbField& f = m_fields[i];
+  const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
+  // Changed since read, and not to just what this user wrote (which loses
+  // nothing of the other's).
+  return m_asRead.size() >= at + len && disk.size() >= at + len &&
+         disk.compare(at, len, m_asRead, at, len) != 0 &&
+         disk.compare(at, len, m_buffer, at, len) != 0;
+}
+
+bool CDbTable::AskAboutChanges(std::string* disk, std::vector<std::uint8_t>* keepTheirs) {
+  std::vector<std::string> questions;
+  keepTheirs->assign(m_fields.size(), 0);
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    if (!ChangedElsewhere(i, *disk)) continue;
+    const CDbField& f = m_fields[i];
+    const std::string_view stored(disk->data() + f.offset, static_cast<std::size_t>(f.len));
+    std::string theirs(f.type == 'N' ? plat::Trim(stored) : plat::TrimRight(stored));
+    if (theirs.size() > kTheirsShown) theirs.resize(kTheirsShown);
+    questions.push_back(plat::LoadTemplate(kMsgChangedElsewhere, {f.name, theirs}));
+    (*keepTheirs)[i] = 1;
+  }
+  // A question runs the event loop, and idle work may select another area
+  // or move this table meanwhile: what this commit writes is kept aside, and
+  // nothing is left pending for a move to write a second time.
+  const std::string ours = m_buffer, asRead = m_asRead;
+  const std::vector<std::uint8_t> written = m_written;
+  const std::vector<double> delta = m_delta;
+  const bool mark = m_markWritten;
+  const long rec = m_recNo;
+  m_modified = false;
+  std::size_t q = 0;
+  for (std::size_t i = 0; i < keepTheirs->size(); ++i)
+    if ((*keepTheirs)[i]) (*keepTheirs)[i] = !AskYesNo(questions[q++], 0, false);
+  m_buffer = ours;
+  m_asRead = asRead;
+  m_written = written;
+  m_delta = delta;
+  m_markWritten = mark;
+  m_anyWritten = true;
+  m_recNo = rec;
+  m_modified = true;
+  // Back on the record, still under this station's lock, as it is stored now.
+  if (!Lock(true)) return false;
+  if (tbl::RecNo() != rec && !tbl::GoTo(rec)) return false;
+  return ReadStored(disk);
+}
+
 // Under the record lock: the record as it is on disk now, with only this
-// user's fields laid over it, so another station's changes survive.
-bool CDbTable::CommitShared() {
-  std::string disk(static_cast<std::size_t>(m_recordLength), ' ');
-  if (!tbl::ReadRecord(disk.data())) return false;
-  if (m_fieldConversion) ToAnsi(disk);
+// user's fields laid over it, so another station's changes survive. A field
+// that another station changed since this user read it is written over only
+// when the user says so.
+bool CDbTable::CommitShared(bool* gaveUp) {
+  std::string disk;
+  if (!ReadStored(&disk)) return false;
+  bool conflict = false;
+  for (std::size_t i = 0; i < m_fields.size() && !conflict; ++i) conflict = ChangedElsewhere(i, disk);
+  std::vector<std::uint8_t> keepTheirs;
+  if (conflict && !AskAboutChanges(&disk, &keepTheirs)) {
+    *gaveUp = true;
+    return false;
+  }
   bool ok = true;
   for (std::size_t i = 0; i < m_fields.size() && i < m_written.size(); ++i) {
     const CDbField& f = m_fields[i];
     const auto at = static_cast<std::size_t>(f.offset), len = static_cast<std::size_t>(f.len);
     if (m_written[i] == 1) {
-      disk.replace(at, len, m_buffer, at, len);
+      // A field written back as it was read is no change of this user's:
+      // whatever another station stored meanwhile stays.
+      if (i < keepTheirs.size() && keepTheirs[i]) *gaveUp = true;
+      else if (!WrittenAsRead(i)) disk.replace(at, len, m_buffer, at, len);
     } else if (m_written[i] == 2) {
       const double now = std::strtod(disk.substr(at, len).c_str(), nullptr);
       std::string s;
@@ -116,9 +204,16 @@ bool CDbTable::Commit(bool flushNow) {
   if (m_shared) {
     // Other stations see the write at once; it is durable within about a
     // second unless the caller wants it now.
-    ok = own ? WriteBuffer(m_buffer) : CommitShared();
+    bool gaveUp = false;
+    ok = own ? WriteBuffer(m_buffer) : CommitShared(&gaveUp);
     tbl::Commit(flushNow);
     Unlock(true);
+    if (gaveUp) {
+      // The window shows what is stored; the commit did not do all it was
+      // asked to.
+      ReadRecord(true);
+      return false;
+    }
   } else {
     // What was committed reaches the kernel now, held appends included, so
     // a program that dies afterwards loses none of it; only the disk flush

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/Files.h"
+#include "core/Messages.h"
 #include "core/NumCmp.h"
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
@@ -14,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/FrameHost.h"
 #include "platform/Path.h"
+#include "platform/StringTable.h"
 #include "platform/Text.h"
 
 namespace {
@@ -72,6 +74,20 @@ void RemoveSet(const std::string& base, int ownIndexCount) {
     if (FileExists(f)) dbi::RemoveFile(f);
 }
 
+// True when a table of this program has file open (a window, a scope).
+bool OpenHere(const std::string& file) {
+  const std::string upper = dbi::Upper(file);
+  const std::filesystem::path disk = plat::DiskPath(file);
+  for (const CDbWorkArea& a : GetWorkAreas()) {
+    if (!a.table || !a.table->IsOpen()) continue;
+    std::error_code ec;
+    if (a.table->GetPath() == upper ||
+        std::filesystem::equivalent(plat::DiskPath(a.table->GetPath()), disk, ec))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CDbTable::CopyFiles(std::string_view toBase, bool noRecord) {
@@ -118,9 +134,16 @@ bool CDbTable::UpgradeFiles(double version, std::string* filterText, int mode, C
     if (!CNumCmp(oldVersion).IsLess(version) && e->GetLogical(CBsUpd::kOk)) continue;
 
     const std::string oldBase = dbi::StripExtension(file);
+    // A file that this program holds open cannot be replaced, and no retry
+    // frees it: the user has to close the window that holds it.
+    if (OpenHere(file)) {
+      ShowMessage(plat::LoadTemplate(kMsgFileInUse, {file}));
+      return false;
+    }
     // The old file is held exclusively while it is converted: another
     // station's write to it meanwhile would be missing from the new set.
     CDbTable old;
+    old.m_title = m_title;  // named in the busy question
     if (!old.Open(file, "TEMPSRC", false, false, 0)) return false;
     // The converted set is made under tmp$ in the work folder, then copied
     // beside the old set under work names and switched in by renames: the

@@ -28,6 +28,8 @@ inline constexpr int kMsgOverwrite = 542;      // "Файл\n %s \nСущест�
 inline constexpr int kMsgFileInUse = 1752;
 inline constexpr int kMsgNumberTooWide = 546;  // "Число не помещается в поле %s"
 inline constexpr int kMsgMemoEndMark = 1850;   // "Текст примечания не может содержать ..."
+// "Запись изменена на другой станции: поле %s сейчас '%s'. Записать ваше значение?"
+inline constexpr int kMsgChangedElsewhere = 2600;
 
 // The registry. Tables are held by pointer so that none ever moves once
 // something points at it; element n is base number n.

@@ -3,6 +3,8 @@
 // counters and the formula bases work as delivered.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "app/DocNumHandler.h"
@@ -21,6 +23,7 @@
 #include "platform/HeadlessUi.h"
 #include "platform/Path.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "dataset_fixture.h"
 
 namespace {
@@ -155,6 +158,46 @@ TEST_F(LaidOutFolder, TheFirstTestOfADeliveredFolderConvertsNothing) {
   EXPECT_EQ(app_.m_startMode, CSystemApp::kNormalStart);
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(ui_->messages.empty()) << plat::AnsiToUtf8(ui_->messages.front().text);
+}
+
+// A rebuild run while a window holds the chart open cannot replace its
+// file: it names the file and stops, and the chart keeps its file and its
+// records.
+TEST_F(LaidOutFolder, TheRebuildStopsAtABaseThatAWindowHoldsOpen) {
+  CPeriod period;
+  auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);
+  ASSERT_NE(firms, nullptr);
+  ASSERT_TRUE(firms->SelectFirm());
+  CTableUseScope chart(25, 1);  // as the chart's window holds it
+  ASSERT_TRUE(chart.Open(false));
+  CDbTable& counts = *GetTable(25);
+  const std::string file = counts.GetPath();
+  ASSERT_NE(file.find("COUNTS.DBF"), std::string::npos);
+  auto bytes = [&] {
+    std::ifstream in(plat::DiskPath(file), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto records = [&] {
+    std::vector<std::string> out;
+    for (counts.GoTop(); !counts.IsEof(); counts.Skip(1)) out.push_back(counts.GetBuffer());
+    return out;
+  };
+  const std::string before = bytes();
+  const std::vector<std::string> rows = records();
+  ASSERT_FALSE(rows.empty());
+
+  CRegKeys keys;
+  int mode = CSystemApp::kNormalStart;
+  ASSERT_TRUE(keys.Open("Main", &mode, true, nullptr));
+  ui_->choiceAnswers = {1};  // all bases
+  ASSERT_TRUE(app_.TestRebuildBases(false, false));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadTemplate(1752, {file}));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(counts.IsOpen());
+  EXPECT_EQ(records(), rows);
+  // Nothing of the stopped conversion is left in the work folder.
+  EXPECT_FALSE(FileExists(SystemFolder("Work_Dir") + "tmp$.DBF"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/db/db_fixture.h"
 
 #include <fstream>
+#include <functional>
 
 #include "platform/Literal.h"
 #include "platform/Text.h"
@@ -211,6 +212,153 @@ TEST_F(DbSharedTest, SharedCommitKeepsTheOtherStationsChanges) {
   EXPECT_TRUE(second.IsDeleted());
   EXPECT_EQ(second.GetFieldString(2), "late");
   EXPECT_EQ(second.GetFieldString(0), "b");
+}
+
+// Two stations on record 1: the parent reads it and changes a field, the
+// child (another process) changes and commits, then the parent commits. A
+// field that both wrote is never overwritten without the user's word.
+TEST_F(DbSharedTest, AFieldChangedByAnotherStationIsNotOverwrittenSilently) {
+  struct Change {
+    int field;
+    const char* text;  // null: add `add` to the number
+    double add;
+    void Apply(CDbTable& t) const {
+      if (text) t.SetFieldText(field, text);
+      else t.AddFieldDouble(field, add);
+    }
+  };
+  struct Case {
+    const char* what;
+    Change child, parent;
+    plat::MsgResult answer;
+    bool asked, committed;
+    const char *name, *note;  // in the file and in the parent's buffer afterwards
+    double qty;
+  };
+  const Case cases[] = {
+      {"both wrote NAME, keep theirs", {0, "child", 0}, {0, "parent", 0}, plat::MsgResult::No,
+       true, false, "child", "n", 10},
+      {"both wrote NAME, write ours", {0, "child", 0}, {0, "parent", 0}, plat::MsgResult::Yes,
+       true, true, "parent", "n", 10},
+      {"another field", {2, "child", 0}, {0, "parent", 0}, plat::MsgResult::None, false, true,
+       "parent", "child", 10},
+      {"both added", {1, nullptr, 3}, {1, nullptr, 5}, plat::MsgResult::None, false, true, "a",
+       "n", 18},
+      {"both wrote the same", {0, "parent", 0}, {0, "parent", 0}, plat::MsgResult::None, false,
+       true, "parent", "n", 10},
+      {"ours written back unchanged", {0, "child", 0}, {0, "a", 0}, plat::MsgResult::None, false,
+       true, "child", "n", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTable("S.DBF", {{"NAME", "C", 6, 0}, {"QTY", "N", 8, 2}, {"NOTE", "C", 6, 0}},
+              {{"a", "10", "n"}});
+    Turns turns;
+    pid_t pid = Fork([&] {
+      // The parent waits for the turn on every way out.
+      const int rc = [&] {
+        CDbTable other;
+        if (!other.Open(Path("S"), "S", true, false, 0)) return 1;
+        other.GoTo(1);
+        Turns::Wait(turns.toChild[0]);  // the parent has read and changed the record
+        c.child.Apply(other);
+        return other.Commit() ? 0 : 2;
+      }();
+      Turns::Send(turns.toParent[1]);
+      return rc;
+    });
+    CDbTable& t = *GetTable(1);
+    ASSERT_NE(t.Open(Path("S"), "S", true, false, 0), 0);
+    t.GoTo(1);
+    c.parent.Apply(t);
+    Turns::Send(turns.toChild[1]);
+    ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
+    ASSERT_EQ(Join(pid), 0);
+    ui_->ClearRecords();
+    if (c.asked) ui_->messageAnswers.push_back(c.answer);
+    EXPECT_EQ(t.Commit(), c.committed);
+    ASSERT_EQ(ui_->messages.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(ui_->messages[0].text,
+                "Запись изменена на другой станции: поле NAME сейчас 'child'. Записать ваше значение?"_w);
+      EXPECT_EQ(ui_->messages[0].defaultButton, 1);  // No
+    }
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "file" : "buffer");
+      if (fromFile) {
+        t.m_recNo = 0;
+        t.GoTo(1);
+      }
+      EXPECT_EQ(t.GetFieldString(0), c.name);
+      EXPECT_EQ(t.GetFieldString(2), c.note);
+      EXPECT_DOUBLE_EQ(t.GetFieldDouble(1), c.qty);
+      EXPECT_FALSE(t.IsDeleted());
+    }
+    t.Close();
+  }
+}
+
+// The question shows the other station's text cut to 60 characters.
+TEST_F(DbSharedTest, TheConflictQuestionCutsTheOtherStationsText) {
+  MakeTable("L.DBF", {{"LONG", "C", 80, 0}}, {{"old"}});
+  CDbTable& t = *GetTable(1);
+  ASSERT_NE(t.Open(Path("L"), "L", true, false, 0), 0);
+  CDbTable other;  // a second view stands for the other station
+  ASSERT_NE(other.Open(Path("L"), "L2", true, false, 0), 0);
+  t.GoTo(1);
+  other.GoTo(1);
+  t.SetFieldText(0, "mine");
+  other.SetFieldText(0, std::string(70, 'x'));
+  ASSERT_TRUE(other.Commit());
+  EXPECT_FALSE(t.Commit());  // the headless answer is No
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("'" + std::string(60, 'x') + "'"), std::string::npos);
+  EXPECT_EQ(t.GetFieldString(0), std::string(70, 'x'));
+}
+
+// The conflict question runs the event loop: idle work that selects another
+// base and moves this one meanwhile (a window loading its rows) neither
+// commits the pending change a second time nor makes it land on another
+// record.
+TEST_F(DbSharedTest, TheConflictQuestionSurvivesIdleWorkOnTheTable) {
+  struct IdleUi : plat::HeadlessUi {
+    std::function<void()> idle;
+    plat::MsgResult MessageBox(const plat::MessageRequest& request) override {
+      if (idle) idle();
+      return HeadlessUi::MessageBox(request);
+    }
+  };
+  for (plat::MsgResult answer : {plat::MsgResult::Yes, plat::MsgResult::No}) {
+    const bool yes = answer == plat::MsgResult::Yes;
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    CDbTable& t = *GetTable(1);
+    ASSERT_NE(t.Open(Path("S"), "S", true, false, 1), 0);
+    CDbTable other;  // stands for the other station
+    ASSERT_NE(other.Open(Path("S"), "S2", true, false, 1), 0);
+    t.GoTo(1);
+    other.GoTo(1);
+    t.SetFieldText(0, yes ? "parent" : "mine");
+    other.SetFieldText(0, yes ? "child" : "kid");
+    ASSERT_TRUE(other.Commit());
+    IdleUi ui;
+    ui.messageAnswers.push_back(answer);
+    ui.idle = [&] {
+      other.GoTo(2);
+      t.GoTo(2);
+    };
+    plat::IUi* previous = plat::SetUi(&ui);
+    EXPECT_EQ(t.Commit(), yes);
+    plat::SetUi(previous);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    t.m_recNo = 0;
+    t.GoTo(1);
+    EXPECT_EQ(t.GetFieldString(0), yes ? "parent" : "kid");
+    t.GoTo(2);
+    EXPECT_EQ(t.GetFieldString(0), "b");
+    EXPECT_EQ(t.GetFieldString(2), "m");
+    other.Close();
+    t.Close();
+  }
 }
 
 TEST_F(DbSharedTest, ExclusiveSwitchWhileAnotherHoldsALock) {

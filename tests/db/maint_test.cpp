@@ -7,10 +7,13 @@
 #include "db/FileSets.h"
 #include "db/UpdateRegisters.h"
 #include "platform/HeadlessFrameHost.h"
+#include "platform/Literal.h"
+#include "platform/StringTable.h"
 #include "platform/Ui.h"
 #include "tests/db/db_fixture.h"
 
 using namespace dbtest;
+using namespace plat::literals;
 
 namespace {
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
@@ -290,28 +293,60 @@ TEST_F(MaintTest, UpgradeFilesSwitchesTheConvertedSetInOrKeepsTheOld) {
 
   // Interrupted at each step of the copy beside the old set and of the
   // switch, refused by the application's upgrade, or the old file held by
-  // another station: the old set stays byte for byte and the entry not OK.
+  // this program or by another station: the old set stays byte for byte and
+  // the entry not OK. A file held here cannot be freed by a retry and is
+  // named; another station's hold is the busy question, with the base's
+  // title.
+  enum Holder { kNobody, kHere, kOtherStation };
   struct Case {
     int failStep;
     bool agrees;
-    bool held;
+    Holder held;
   };
-  const Case cases[] = {{1, true, false}, {2, true, false}, {3, true, false}, {4, true, false},
-                        {5, true, false}, {6, true, false}, {0, false, false}, {0, true, true}};
+  const Case cases[] = {{1, true, kNobody}, {2, true, kNobody}, {3, true, kNobody},
+                        {4, true, kNobody}, {5, true, kNobody}, {6, true, kNobody},
+                        {0, false, kNobody}, {0, true, kHere},  {0, true, kOtherStation}};
+  t->m_title = "Счета"_w;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.failStep);
     g_upgradeAgrees = c.agrees;
     CDbTable holder;
-    if (c.held) {
+    Turns turns;
+    pid_t pid = 0;
+    if (c.held == kHere) {
       ASSERT_NE(holder.Open(Path("NET\\2004\\ACC"), "HOLDER", true, false, 0), 0);
+    } else if (c.held == kOtherStation) {
+      pid = Fork([&] {
+        CDbTable other;
+        const int rc = other.Open(Path("NET\\2004\\ACC"), "HOLDER", true, false, 0) ? 0 : 1;
+        Turns::Send(turns.toParent[1]);
+        Turns::Wait(turns.toChild[0]);
+        return rc;
+      });
+      ASSERT_TRUE(Turns::Wait(turns.toParent[0]));
     }
+    ui_->ClearRecords();
     dbi::g_failStep = c.failStep;
-    EXPECT_FALSE(t->UpgradeFiles(2, nullptr, 2, &upd, nullptr)) << c.failStep;
+    EXPECT_FALSE(t->UpgradeFiles(2, nullptr, 2, &upd, nullptr));
     dbi::g_failStep = 0;
     holder.Close();
-    EXPECT_EQ(Snapshot(oldDir), before) << c.failStep;
-    EXPECT_FALSE(HasWorkFile(dir_)) << c.failStep;
+    if (pid) {
+      Turns::Send(turns.toChild[1]);
+      EXPECT_EQ(Join(pid), 0);
+    }
+    if (c.held != kNobody) {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      const std::string& text = ui_->messages[0].text;
+      const std::string file = "T:\\NET\\2004\\ACC.DBF";
+      if (c.held == kHere)
+        EXPECT_EQ(text, plat::LoadTemplate(1752, {file}));
+      else
+        EXPECT_EQ(text.rfind(plat::LoadTemplate(530, {file, "Счета"_w}), 0), 0u) << text;
+    }
+    EXPECT_EQ(Snapshot(oldDir), before);
+    EXPECT_FALSE(HasWorkFile(dir_));
     ASSERT_NE(entry(), nullptr);
-    EXPECT_FALSE(entry()->GetLogical(CBsUpd::kOk)) << c.failStep;
+    EXPECT_FALSE(entry()->GetLogical(CBsUpd::kOk));
   }
 
   // Success: the converted set holds the old records the filter accepts
