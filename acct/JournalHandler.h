@@ -143,6 +143,22 @@ class CJournalHandler : public CTblHandler {
   // newKey followed by the side's document code, or without a new key
   // deletes them (asking first with ask) and clears the sides' links.
   bool RekeyDocuments(int sides, bool ask, const std::string* newKey);
+  // A side of the posting with a document (which: 0 either, 1 debit, 2
+  // credit), debit first; else a side whose kind base 31 lists. debit
+  // receives the side found.
+  bool FindDocKind(bool* debit, int which);
+  // Opens the side's document on its card, creating it when it has none
+  // (the kind then comes from the side's account); caller is the window
+  // the card opens over, the active window when null.
+  bool OpenPrimaryDoc(bool debit, CWndBase* caller = nullptr);
+  // The posting's document on either side (the credit side after a debit
+  // side that failed); failing that, with input, P_DOC is typed in the
+  // input window and written when accepted.
+  bool DoDocument(bool input, CWndBase* caller = nullptr);
+  // After a full import from the DOS version: codes every document of the
+  // cash and payment orders anew, links it to the side of its posting and
+  // sets the counter "DOC" of the working year to the last code.
+  bool LinkImportedDocuments();
 
   // ---- account checks and side changes (JournalCheck.cpp) ------------------
   // One side's answer: its error, or whether its account keeps no analytics.
@@ -218,6 +234,9 @@ class CJournalHandler : public CTblHandler {
   void PutText(Field f, std::string_view text);
   void PutLogical(Field f, bool b);
   void PutNumber(Field f, double d);
+  // The kind key a side's account gives: its first two characters and "D"
+  // or "C".
+  std::string SideKindKey(bool debit) const;
   // Takes the posting out of the linked sheet (false) or adds it (true).
   void Apply(bool add);
   // Issues the next operation key of date's month and day under the
