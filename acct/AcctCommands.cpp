@@ -56,6 +56,14 @@ bool UnfilterJournal(CWndBase* window, int) {
   return true;
 }
 
+// 33144, 33145: the journal's accounts replaced by the chart's table of
+// replacement accounts, and the last replacement undone.
+bool ReplaceJournalAccounts(CWndBase*, int command) {
+  CDbTable* base = GetTable(kJournalBase);
+  auto* journal = base ? dynamic_cast<CJournalHandler*>(base->m_pHandler) : nullptr;
+  return journal && journal->ReplaceAccounts(command == 33144);
+}
+
 // 33122, 33123: the working month closed by the turnover sheet's handler,
 // whatever window sends it.
 bool CloseWorkingMonth(CWndBase*, int) {
@@ -78,8 +86,8 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33137, nullptr, false, 0},
     {33138, nullptr, false, 0},  // waybills picked from window 54
     {33141, nullptr, false, 0},  // the bases filled from the DOS version
-    {33144, nullptr, false, 0},  // accounts replaced in the journal
-    {33145, nullptr, false, 0},  // the replacement undone
+    {33144, ReplaceJournalAccounts, false, 0},  // accounts replaced in the journal
+    {33145, ReplaceJournalAccounts, false, 0},  // the replacement undone
     {33149, nullptr, false, 0},  // exchange files written
     {33150, nullptr, false, 0},
     {33151, nullptr, false, 0},

@@ -203,6 +203,14 @@ class CJournalHandler : public CTblHandler {
   // number of moved postings still visible, also stored in the window.
   int CanEditPosting(const CValue& newDate, CWndBase* window, bool* accepted);
 
+  // ---- account replacement (JournalReplace.cpp) ----------------------------
+  // With replace, every side whose account the chart's table of replacement
+  // accounts replaces (INC set, D_CNT or C_CNT given) takes the new account
+  // and keeps the old one in OD_COUNT or OC_COUNT, which every other side
+  // empties; without, the last replacement is undone. Asks first (831 or
+  // 832); the journal must be the command's alone (opened here exclusive).
+  bool ReplaceAccounts(bool replace);
+
   // ---- the turnover sheet (JournalSheet.cpp) ------------------------------
   // Gives the sheet of base 40 every posting of months first..last; under
   // the sheet's control flag a posting whose accounts fail the check gets
