@@ -33,6 +33,7 @@
 
 class CDbTable;
 class CDocNumHandler;
+class CExchangeExport;
 class CPrimDocHandler;
 class CSheetLink;
 class CWndBase;
@@ -211,6 +212,21 @@ class CJournalHandler : public CTblHandler {
   // 832); the journal must be the command's alone (opened here exclusive).
   bool ReplaceAccounts(bool replace);
 
+  // ---- the exchange files (JournalExchange.cpp) ----------------------------
+  // The current posting into the exchange set's journal copy (N_OBJ 0, no
+  // TYPE, ISPREP false), with the documents of its sides; false without a
+  // set or a journal copy.
+  bool ExportPosting();
+  // Every operation of the set's journal copy becomes a new operation of
+  // the journal on the same day of the working year, posting by posting,
+  // with its documents; each posting is checked and goes through the linked
+  // sheet. The copy's records taken are deleted. False at the first append
+  // refused, or 780 for a day the working year lacks; the operations
+  // imported before stay.
+  bool ImportExchange();
+  void SetExchangeLink(CExchangeExport* exchange) { m_pExchange = exchange; }
+  CExchangeExport* GetExchangeLink() const { return m_pExchange; }
+
   // ---- the turnover sheet (JournalSheet.cpp) ------------------------------
   // Gives the sheet of base 40 every posting of months first..last; under
   // the sheet's control flag a posting whose accounts fail the check gets
@@ -258,6 +274,7 @@ class CJournalHandler : public CTblHandler {
 
   std::array<std::int16_t, kFieldCount> m_fields{};
   CSheetLink* m_pSheet = nullptr;  // not owned
+  CExchangeExport* m_pExchange = nullptr;  // not owned, set for one run
   // The account filter: the four texts, the expression built from them,
   // its caption, and the single account of window 35.
   std::string m_debitText;

@@ -6,6 +6,9 @@
 #include "acct/AcctApp.h"
 #include "acct/AcctSettings.h"
 #include "acct/DocKeys.h"
+#include "acct/ExchangeExport.h"
+#include "acct/PrimDocHandler.h"
+#include "db/TableUseScope.h"
 #include "acct/JournalHandler.h"
 #include "app/Period.h"
 #include "core/SysVars.h"
@@ -272,4 +275,50 @@ void CJournalView::Store(int code, CValue* out, const CValue& in, bool clearing)
     default:
       return;
   }
+}
+
+namespace {
+
+constexpr int kFirstExchangeCommand = 33149;
+constexpr int kImportCommand = 33151;
+
+bool ExportRow(CViewHandler*, long, long, void* data) {
+  return static_cast<CJournalHandler*>(data)->ExportPosting();
+}
+
+}  // namespace
+
+bool CJournalView::ExportExchange(int command) {
+  CJournalHandler* journal = Journal();
+  CTblWnd* table = Table();
+  if (!journal || !table) return false;
+  const int mode = command - kFirstExchangeCommand;
+  CExchangeExport exchange;
+  if (!exchange.WriteTables(mode, false)) return false;
+  const std::unique_ptr<CBusyScope> busy = table->BeginBusy(true);
+  // The document bases of every kind, for the documents that travel.
+  CTableUseScope docs;
+  {
+    CTableUseScope kinds(CPrimDocHandler::kBase, 1);
+    if (kinds.Open(false)) {
+      CDbTable& k = *GetTable(CPrimDocHandler::kBase);
+      for (k.GoTop(false); !k.IsEof(); k.Skip(1, false)) {
+        const int base = k.GetFieldIntByName("DOC_BASE");
+        if (base > 0 && base != CPrimDocHandler::kBase && GetTable(base)) docs.Add(base, 1);
+      }
+    }
+  }
+  docs.Open(false);
+  struct Link {
+    CJournalHandler* journal;
+    ~Link() { journal->SetExchangeLink(nullptr); }
+  } link{journal};
+  journal->SetExchangeLink(&exchange);
+  if (command == kImportCommand) {
+    const bool ok = journal->ImportExchange();
+    MarkForReloading(table);
+    return ok;
+  }
+  table->ForEachRowCall(ExportRow, 0, 0, journal);
+  return true;
 }

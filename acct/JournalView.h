@@ -67,6 +67,11 @@ class CJournalView : public CViewHandler {
   void OnColumn(int code, CValue* out, CValue* in, bool clearing) override;
   bool SwitchPanel() override;
 
+  // Commands 33149 (the selected postings, or all, into a fresh exchange
+  // set), 33150 (added to the set) and 33151 (the set read into the
+  // journal as new operations).
+  bool ExportExchange(int command);
+
   bool AllUsers() const { return m_allUsers; }
   bool IncludedOnly() const { return m_includedOnly; }
 

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 
 #include "app/SystemApp.h"
 #include "db/DbTable.h"
@@ -195,6 +199,73 @@ TEST(GuiJournal, TheJournalShowsMarchAndADocumentOpensOnItsCard) {
   EXPECT_EQ(errorRows, 2);
   EXPECT_EQ(errorsFirst, "Счет  содержит субсчета!\nИспользуйте один из них.");
   EXPECT_EQ(errorRowsAfter, 1);
+}
+
+TEST(GuiJournal, WritingTheExchangeFilesFromTheJournalSaysSo) {
+  std::string told;
+  bool enabled = false, done = false;
+  int written = -1;
+  guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
+    Poll(&frame, [&, state = 0]() mutable {
+      auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
+      auto* journal = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(30));
+      if (!panel || !journal) return false;
+      gui::CQtFrameHost* host = gui::ShellHost();
+      auto shown = [&](CWndBase* w) {
+        return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
+               GridOf(frame, w);
+      };
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told = plat::AnsiToUtf8(gui::FromQt(box->text()));
+        EXPECT_TRUE(Save(frame, "exchange.png", box));
+        box->accept();
+        return false;
+      }
+      switch (state) {
+        case 0:
+          if (!shown(panel)) return false;
+          panel->SetCurrentRow(3);
+          guitest::PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
+          ++state;
+          return false;
+        case 1: {
+          if (!shown(journal) || journal->GetRowCount() == 0) return false;
+          journal->SetCurrentRow(0);
+          journal->SelectRow(0);
+          journal->SelectRow(1);
+          QAction* item = nullptr;
+          for (QAction* a : frame.menuBar()->actions())
+            if (a->menu())
+              for (QAction* i : a->menu()->actions())
+                if (i->data().toInt() == 33149) item = i;
+          if (!item) return false;
+          QCoreApplication::processEvents();
+          enabled = item->isEnabled();
+          // Triggered outside this step: its box runs a loop of its own.
+          QTimer::singleShot(0, item, &QAction::trigger);
+          ++state;
+          return false;
+        }
+        case 2: {
+          if (told.empty()) return false;
+          CDbTable copy;
+          if (copy.Open("C:\\TMP\\OBMEN\\TALM", "PEEK", false, true, 0)) {
+            written = static_cast<int>(copy.GetRecCount());
+            copy.Close();
+          }
+          done = true;
+          frame.close();
+          return true;
+        }
+        default:
+          return true;
+      }
+    });
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(told, "Файл обмена сформирован.");
+  EXPECT_EQ(written, 2);
 }
 
 }  // namespace
