@@ -195,3 +195,55 @@ TEST_F(DocOpenTest, ClearingTheAccountAsksBeforeTheDocumentGoesAndDeletingThePos
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocOpenTest, ImportedDocumentsAreCodedAnewAndLinkedToTheSideOfTheirPosting) {
+  // Two imported cash orders and a payment order, each keyed by its posting.
+  AddPosting({{"B_CODE", "103200030"}, {"ROOT", "T"}, {"SUM_VALUE", "500"}, {"D_COUNT", "50.1"},
+              {"C_COUNT", "62.1"}, {"U_CODE", "07"}});
+  MakeTable("C:\\WORK\\2004\\KASSA.DBF",
+            {{"CODE", "C", 6, 0}, {"DOC_NUM", "N", 6, 0}, {"B_CODE", "C", 15, 0}, {"D_NAME", "C", 60, 0},
+             {"D_OSN", "C", 100, 0}, {"D_PRIL", "C", 60, 0}},
+            {{{"CODE", "000077"}, {"DOC_NUM", "12"}, {"B_CODE", "103200030"}},
+             {{"CODE", "000078"}, {"DOC_NUM", "13"}, {"B_CODE", "103030005"}}});
+  MakeIndex("C:\\WORK\\2004\\KASSA.DBF", "C:\\WORK\\2004\\KASSA.NTX", "B_CODE");
+  MakeTable("C:\\WORK\\2004\\PLAT.DBF",
+            {{"CODE", "C", 6, 0}, {"DOC_NUM", "N", 6, 0}, {"B_CODE", "C", 15, 0}, {"D_NAME", "C", 60, 0},
+             {"D_NAZN", "C", 160, 0}},
+            {{{"CODE", "000079"}, {"DOC_NUM", "4"}, {"B_CODE", "103050007"}}});
+  MakeIndex("C:\\WORK\\2004\\PLAT.DBF", "C:\\WORK\\2004\\PLAT.NTX", "B_CODE");
+
+  ASSERT_TRUE(J().LinkImportedDocuments());
+  EXPECT_EQ(DocumentsOf(37), (std::vector<Document>{{"000001", "12", "103200030000001"},
+                                                    {"000002", "13", "103030005000002"}}));
+  EXPECT_EQ(DocumentsOf(33), (std::vector<Document>{{"000003", "4", "103050007000003"}}));
+  struct Side {
+    const char* key;
+    const char* dcode;
+    const char* ccode;
+    const char* text;
+  };
+  // 50.1 on the debit: the debit side; 50.1 on the credit and 51 on the
+  // credit: the credit side.
+  for (const Side& s : {Side{"103200030", "000001", "", "ПКО №12"}, Side{"103030005", "", "000002", "РКО №13"},
+                        Side{"103050007", "", "000003", "ПП №4"}}) {
+    SCOPED_TRACE(s.key);
+    ASSERT_TRUE(Stand(s.key));
+    EXPECT_EQ(F("D_DCODE"), s.dcode);
+    EXPECT_EQ(F("C_DCODE"), s.ccode);
+    EXPECT_EQ(L("D_ISDOC"), *s.dcode != 0);
+    EXPECT_EQ(L("C_ISDOC"), *s.ccode != 0);
+    EXPECT_EQ(plat::AnsiToUtf8(F("P_DOC")), s.text);
+  }
+  {
+    CTableUseScope c(17, 1);
+    ASSERT_TRUE(c.Open(false));
+    ASSERT_TRUE(GetTable(17)->Seek("DOC       2004", false));
+    EXPECT_EQ(GetTable(17)->GetFieldIntByName("D_LAST"), 3);
+  }
+  T().SetOrder(1);
+  for (T().GoTop(false); !T().IsEof(); T().Skip(1, false)) EXPECT_EQ(F("U_CODE"), "00");
+}
+
+}  // namespace
