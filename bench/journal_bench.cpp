@@ -3,12 +3,15 @@
 // a new operation and a posting joined to it (exclusive journal, arg 1, and
 // shared, arg 0); the turnover of one top-level account over twelve months;
 // the account filter of one account and a scan of the whole journal
-// through the base's filter.
+// through the base's filter; the replacement of an account of the chart's
+// table of replacement accounts over the whole journal, exclusive, and its
+// undo (one of them an iteration).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "bench/AcctBenchData.h"
@@ -160,5 +163,45 @@ void BM_FilteredScan(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FilteredScan)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAccounts(benchmark::State& state) {
+  Fixture& f = F();
+  if (GetTable(25)->m_alias.empty()) {
+    const CValue chart = acctbench::ChartStructure();
+    CreateTable("C:\\COUNTS", &chart, false);
+    {
+      CDbTable t;
+      t.Open("C:\\COUNTS", "FILL", false, false, 0);
+      std::set<std::string> added;
+      for (const auto& pair : kPairs)
+        for (const char* account : pair)
+          if (added.insert(account).second) acctbench::AddChartRow(t, "**", account, 3, false);
+      // 60.1 is replaced on both sides.
+      for (t.GoTop(false); !t.IsEof(); t.Skip(1, false))
+        if (std::string(t.GetFieldStringByName("N_COUNT")).starts_with("60.1")) {
+          t.SetFieldTextByName("D_CNT", "60.2");
+          t.SetFieldTextByName("C_CNT", "60.3");
+          t.SetFieldTextByName("INC", "T");
+          t.Commit();
+        }
+      t.CreateIndex("C:\\COUNTS.NTX", "N_COUNT", false);
+      t.Close();
+    }
+    Describe(25, "COUNTS", "COUNTS", 1);
+  }
+  // Without the application IsMono opens nothing exclusive: the journal is
+  // described exclusive instead, as IsMono would open it.
+  CDbTable& journal = *GetTable(30);
+  journal.m_sharedWanted = false;
+  bool replace = true;
+  for (auto _ : state) {
+    f.ui->messageAnswers.push_back(plat::MsgResult::Yes);
+    const bool ok = Journal().ReplaceAccounts(replace);
+    if (!ok) state.SkipWithError("the replacement did not run");
+    replace = !replace;
+  }
+  journal.m_sharedWanted = true;
+}
+BENCHMARK(BM_ReplaceAccounts)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
