@@ -247,3 +247,50 @@ TEST_F(DocOpenTest, ImportedDocumentsAreCodedAnewAndLinkedToTheSideOfTheirPostin
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocOpenTest, ADocumentOrPostingHeldElsewhereDoesNotOpenAndNothingStaysLocked) {
+  ASSERT_TRUE(Stand("103030004"));
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  ASSERT_TRUE(J().OpenPrimaryDoc(true));
+  app_->GetWindow(kDocCardWindow)->Close();
+  ASSERT_TRUE(Stand("103030004"));
+  const long posting = T().GetRecNo();
+  // Whether a file's record can be locked from another handle, as another
+  // station would.
+  auto lockable = [](const char* file, long record) {
+    CDbTable t;
+    if (!t.Open(file, "PROBE", true, false, 0)) return false;
+    t.GoTo(record, false);
+    const bool locked = t.Lock(true);
+    if (locked) t.Unlock(true);
+    t.Close();
+    return locked;
+  };
+  // The document base stays open meanwhile, as a card open on it keeps it.
+  CTableUseScope documents(37, 1);
+  ASSERT_TRUE(documents.Open(false));
+  struct Case {
+    const char* held;  // the file another station holds
+    long record;
+  };
+  for (const Case& c : {Case{"C:\\WORK\\2004\\KASSA", 1}, Case{"C:\\WORK\\2004\\TALM", posting}}) {
+    SCOPED_TRACE(c.held);
+    CDbTable other;
+    ASSERT_NE(other.Open(c.held, "OTHER", true, false, 0), 0);
+    other.GoTo(c.record, false);
+    ASSERT_TRUE(other.Lock(true));
+    ASSERT_TRUE(Stand("103030004"));
+    ui_->ClearRecords();
+    EXPECT_FALSE(J().OpenPrimaryDoc(true));
+    EXPECT_FALSE(app_->GetWindow(kDocCardWindow)->m_open);
+    EXPECT_FALSE(AcctSettingLogical(AcctSetting::New_Doc));
+    other.Unlock(true);
+    other.Close();
+    EXPECT_TRUE(lockable("C:\\WORK\\2004\\KASSA", 1));
+    EXPECT_TRUE(lockable("C:\\WORK\\2004\\TALM", posting));
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "acct/AcctPostingsView.h"
+#include "acct/AcctSettings.h"
 #include "acct/DayRestParent.h"
 #include "acct/ErrPostView.h"
 #include "acct/JournalView.h"
@@ -158,6 +159,24 @@ TEST_F(JournalViewTest, APostingOfAnotherBaseIsOnlySetAndRefusesAStore) {
   EXPECT_NE(Texts()[0].find("Корректируйте через соответствующий журнал"), std::string::npos);
   ASSERT_TRUE(Stand("103030004"));
   EXPECT_EQ(N("SUM_VALUE"), 10000);
+}
+
+TEST_F(JournalViewTest, TheAccountWindowShowsItsAccountsDebitsAndCreditsApart) {
+  J().SetFilterTexts("51", "51", "", "");
+  SetAcctSetting(AcctSetting::Cur_Ch, CValue("51"));
+  CTblWnd* w = Open(CJournalView::kAccountWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetRowCount(), 9);
+  const int credit = RowOf(*w, "103020003");  // 51 / 66, 200 000
+  EXPECT_EQ(Cell(*w, credit, "Дебет"), "200000.00");
+  EXPECT_EQ(Cell(*w, credit, "Кредит"), "");
+  const int debit = RowOf(*w, "103050007");  // 60.1 / 51, 106 200
+  EXPECT_EQ(Cell(*w, debit, "Дебет"), "");
+  EXPECT_EQ(Cell(*w, debit, "Кредит"), "106200.00");
+  EXPECT_EQ(Cell(*w, debit, "Счет К"), "51");
+  w->Close();
+  EXPECT_FALSE(J().IsFilterActive());
+  EXPECT_EQ(J().FilterTexts()[0], "");
 }
 
 // The daily balances of account 51 standing on 5 March 2004.
