@@ -144,6 +144,35 @@ TEST_F(ExchangeTest, ACopyPostingIsCheckedAndLosesADocumentTheSetLacks) {
   EXPECT_EQ(F("C_DCODE"), "");
 }
 
+TEST_F(ExchangeTest, ACopyOfAnotherFieldOrderReadsByName) {
+  // Another version's copy: its fields moved about, one of its own, one missing.
+  MakeTable("C:\\TMP\\OBMEN\\TALM.DBF",
+            {{"CONTENTS", "C", 60, 0}, {"D_COUNT", "C", 5, 0}, {"EXTRA", "C", 10, 0}, {"SUM_VALUE", "N", 15, 2},
+             {"B_CODE", "C", 9, 0}, {"C_COUNT", "C", 5, 0}, {"ROOT", "L", 1, 0}, {"NPP", "C", 2, 0},
+             {"B_INC", "L", 1, 0}, {"U_CODE", "C", 2, 0}},
+            {{{"CONTENTS", "Аренда"}, {"D_COUNT", "44"}, {"EXTRA", "x"}, {"SUM_VALUE", "700"},
+              {"B_CODE", "103090001"}, {"C_COUNT", "60.1"}, {"ROOT", "F"}, {"NPP", "05"}, {"B_INC", "T"},
+              {"U_CODE", "07"}},
+             {{"CONTENTS", "НДС"}, {"D_COUNT", "19.4"}, {"SUM_VALUE", "126"}, {"B_CODE", "103090001"},
+              {"C_COUNT", "60.1"}, {"ROOT", "T"}, {"B_INC", "T"}}});
+  MakeIndex("C:\\TMP\\OBMEN\\TALM.DBF", "C:\\TMP\\OBMEN\\TALM.NTX", "B_CODE");
+  MakeIndex("C:\\TMP\\OBMEN\\TALM.DBF", "C:\\TMP\\OBMEN\\TALM_.NTX", "U_CODE+B_CODE");
+  CTblWnd* w = Open(CJournalView::kWindow);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Command(*w, kImport));
+  EXPECT_EQ(CountKey("103090027"), 2);
+  ASSERT_TRUE(Stand("103090027"));
+  EXPECT_TRUE(L("ROOT"));  // the copy's ROOT is not taken over
+  EXPECT_EQ(F("D_COUNT"), "44");
+  EXPECT_EQ(F("C_COUNT"), "60.1");
+  EXPECT_EQ(N("SUM_VALUE"), 700);
+  EXPECT_EQ(F("U_CODE"), "00");
+  ASSERT_TRUE(Stand("103090027", "01"));
+  EXPECT_FALSE(L("ROOT"));
+  EXPECT_EQ(F("D_COUNT"), "19.4");
+  EXPECT_EQ(N("SUM_VALUE"), 126);
+}
+
 TEST_F(ExchangeTest, AnEmptyFolderSettingWritesNothingAndSaysNothing) {
   SetAcctSetting(AcctSetting::DIR_TMP, CValue(""));
   CTblWnd* w = Open(CJournalView::kWindow);
