@@ -5,7 +5,9 @@
 // the account filter of one account and a scan of the whole journal
 // through the base's filter; the replacement of an account of the chart's
 // table of replacement accounts over the whole journal, exclusive, and its
-// undo (one of them an iteration).
+// undo (one of them an iteration); the journal's window: its first screen of
+// 40 rows with their texts (a reload that Esc stops at its first poll), and
+// the window of one account, its rows all loaded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 
 #include "bench/AcctBenchData.h"
 #include "acct/JournalHandler.h"
+#include "acct/JournalView.h"
+#include "wnd/TblWnd.h"
 #include "app/DocNumHandler.h"
 #include "app/Period.h"
 #include "core/Evaluator.h"
@@ -202,6 +206,88 @@ void BM_ReplaceAccounts(benchmark::State& state) {
   }
   journal.m_sharedWanted = true;
 }
+// The journal's window over the year, with the columns of the delivered
+// window 30 (or 41, with the debit and credit amounts).
+struct JournalWindow {
+  CTblWnd window;
+  CJournalView* view = new CJournalView;
+  explicit JournalWindow(int number) : window(number, 2) {
+    window.m_pTable = GetTable(30);
+    window.m_rowsAreRecords = true;
+    window.m_pViewHandler.reset(view);
+    view->m_pOwner = &window;
+    struct Col {
+      const char* name;
+      char type;
+      int length, decimals, code;
+      bool summed;
+    };
+    std::vector<Col> cols = {{"", 'D', 8, 0, 1, false}, {"", 'C', 5, 0, 3, false}, {"", 'C', 5, 0, 4, false}};
+    if (number == CJournalView::kAccountWindow) {
+      cols.push_back({"", 'N', 15, 2, 11, true});
+      cols.push_back({"", 'N', 15, 2, 12, true});
+    } else {
+      cols.push_back({"TALM->SUM_VALUE", 'N', 15, 2, 2, true});
+    }
+    cols.push_back({"TALM->CONTENTS", 'C', 60, 0, 0, false});
+    cols.push_back({"", 'L', 1, 0, 7, false});
+    for (const Col& col : cols) {
+      CColumn c;
+      c.Fill(&window, "", col.name, col.type, col.length, col.decimals, "", "", "", "", "", -1);
+      c.m_ordinal = static_cast<std::uint8_t>(window.m_columns.size());
+      c.m_dispNumber = c.m_setNumber = static_cast<std::uint8_t>(col.code);
+      c.m_summed = col.summed;
+      window.m_columns.push_back(std::move(c));
+    }
+  }
+  ~JournalWindow() { window.m_pViewHandler.reset(); }
+};
+
+void BM_JournalWindowFirstScreen(benchmark::State& state) {
+  Fixture& f = F();
+  f.period->SetPeriod(0, 0, 2004, false, true);
+  CTableUseScope scope(30, 1);
+  scope.Open(false);
+  JournalWindow w(CJournalView::kWindow);
+  std::string text;
+  for (auto _ : state) {
+    w.view->CanShow(0);
+    CValue key;
+    w.view->OnPrepared(&key);
+    f.ui->pendingKeys.assign(1, plat::kVkEscape);
+    w.window.Reload(&key, false, false);
+    for (int r = 0; r < 40 && r < w.window.GetRowCount(); ++r) {
+      w.window.SetCurrentRow(r);
+      for (CColumn& c : w.window.m_columns) c.GetDisplayText(&text);
+    }
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["rows"] = w.window.GetRowCount();
+}
+BENCHMARK(BM_JournalWindowFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_AccountWindowLoaded(benchmark::State& state) {
+  Fixture& f = F();
+  f.period->SetPeriod(0, 0, 2004, false, true);
+  CTableUseScope scope(30, 1);
+  scope.Open(false);
+  JournalWindow w(CJournalView::kAccountWindow);
+  for (auto _ : state) {
+    Journal().SetFilterTexts("50.1", "50.1", "", "");
+    w.view->CanShow(0);
+    CValue key;
+    w.view->OnPrepared(&key);
+    f.ui->pendingKeys.clear();
+    w.window.Reload(&key, false, false);
+    while (w.window.LoadIdleRecord()) {
+    }
+    benchmark::DoNotOptimize(w.window.GetRowCount());
+    w.view->OnClose();
+  }
+  state.counters["rows"] = w.window.GetRowCount();
+}
+BENCHMARK(BM_AccountWindowLoaded)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ReplaceAccounts)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
