@@ -3,7 +3,6 @@
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "app/DocNumHandler.h"
-#include "app/Period.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
 #include "db/TableUseScope.h"
@@ -48,14 +47,12 @@ bool CPrimDocHandler::ImportFromExchange(std::string_view kind, std::string_view
   CDbTable& d = *GetTable(base);
   if (!d.AppendBlank()) return false;
   CopyFieldsByName(*copy, d);
-  CValue code;
-  const CValue year(g_pPeriod ? g_pPeriod->m_year : 0);
-  if (!m_pCounters || !m_pCounters->NextNumber("DOC", &code, &year, nullptr, "", nullptr, 6, 0, true, "")) {
+  std::string newCode;
+  if (!IssueYearNumber(m_pCounters, "DOC", &newCode)) {
     d.Delete();
     d.Commit(true);
     return false;
   }
-  const std::string newCode = code.Deref().String();
   d.SetFieldTextByName("CODE", newCode);
   // The document is found by its posting's key and the side's code, as
   // every document of a posting is.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "acct/JournalHandler.h"
+#include "acct/PrimDocHandler.h"
 #include "app/DocNumHandler.h"
 #include "app/Period.h"
 #include "core/SysVars.h"
@@ -67,8 +68,8 @@ bool CJournalHandler::LinkImportedDocuments() {
   CDocNumHandler* counters = Counters();
   CDbTable& c = *GetTable(CDocNumHandler::kBase);
   const CValue year(g_pPeriod ? g_pPeriod->m_year : 0);
-  CValue issued;
-  if (counters && counters->NextNumber(kDocCounter, &issued, &year, nullptr, "", nullptr, 6, 0, true, "")) {
+  std::string issued;
+  if (IssueYearNumber(counters, kDocCounter, &issued)) {
     std::string key = kDocCounter;
     const int codeField = counters->FieldNumber(CDocNumHandler::D_CODE);
     key.resize(static_cast<std::size_t>(c.FieldLen(codeField)), ' ');

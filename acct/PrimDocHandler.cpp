@@ -73,9 +73,9 @@ struct NewDocGuard {
   ~NewDocGuard() { SetAcctSetting(AcctSetting::New_Doc, CValue(false)); }
 };
 
-// The next number of counter code in the working year, six digits, failing
-// at the end of the range.
-bool IssueNumber(CDocNumHandler* counters, std::string_view code, std::string* out) {
+}  // namespace
+
+bool IssueYearNumber(CDocNumHandler* counters, std::string_view code, std::string* out) {
   if (!counters) return false;
   const CValue year(g_pPeriod ? g_pPeriod->m_year : 0);
   CValue result;
@@ -83,8 +83,6 @@ bool IssueNumber(CDocNumHandler* counters, std::string_view code, std::string* o
   *out = result.Deref().String();
   return true;
 }
-
-}  // namespace
 
 bool CPrimDocHandler::OpenDocument(CJournalHandler* journal, std::string_view kind,
                                    std::string_view docKey, bool debit, std::string* number,
@@ -109,7 +107,7 @@ bool CPrimDocHandler::OpenDocument(CJournalHandler* journal, std::string_view ki
     if (!AskYesNo(plat::LoadTemplate(kMsgCreateDocument, {name}), 0, true)) return false;
     std::string code, issued;
     if (!d.AppendBlank()) return false;
-    if (!IssueNumber(m_pCounters, "DOC", &code) || !IssueNumber(m_pCounters, kind, &issued)) {
+    if (!IssueYearNumber(m_pCounters, "DOC", &code) || !IssueYearNumber(m_pCounters, kind, &issued)) {
       d.Delete();
       d.Commit(true);
       return false;

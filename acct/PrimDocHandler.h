@@ -31,6 +31,10 @@ inline constexpr int kDocCardWindow = 33;
 // "Удалить %s № %s?"
 inline constexpr int kMsgDeleteDocument = 816;
 
+// The next number of counter code in the working year, six digits, failing
+// at the end of the range (538).
+bool IssueYearNumber(CDocNumHandler* counters, std::string_view code, std::string* out);
+
 class CPrimDocHandler : public CTblHandler {
  public:
   static constexpr int kBase = 31;
