@@ -57,7 +57,7 @@ bool CPrimDocHandler::ImportFromExchange(std::string_view kind, std::string_view
   // The document is found by its posting's key and the side's code, as
   // every document of a posting is.
   d.SetFieldTextByName("B_CODE", std::string(newKey) + newCode);
-  if (!d.Commit(true)) return false;
+  if (!d.Commit(false)) return false;
   posting->SetFieldText(side, newCode);
   copy->Delete();
   copy->Commit(false);

@@ -93,12 +93,14 @@ bool CJournalHandler::ImportExchange() {
         }
       }
       ValidateAccounts(nullptr, true);
-      if (!t.Commit(true)) return false;
+      // Made durable once, at the end: never a sync a posting.
+      if (!t.Commit(false)) return false;
       Apply(true);
       copy->Delete();
       copy->Commit(false);
       copy->Skip(1, false);
     }
   }
+  t.Commit(true);
   return true;
 }
