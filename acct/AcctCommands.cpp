@@ -5,6 +5,7 @@
 #include "acct/AcctApp.h"
 #include "acct/AcctTables.h"
 #include "acct/JournalHandler.h"
+#include "acct/JournalView.h"
 #include "acct/PeriodDlgRules.h"
 #include "acct/TurnSheetHandler.h"
 #include "app/Period.h"
@@ -56,6 +57,26 @@ bool UnfilterJournal(CWndBase* window, int) {
   return true;
 }
 
+// 33144, 33145: the journal's accounts replaced by the chart's table of
+// replacement accounts, and the last replacement undone.
+bool ReplaceJournalAccounts(CWndBase*, int command) {
+  CDbTable* base = GetTable(kJournalBase);
+  auto* journal = base ? dynamic_cast<CJournalHandler*>(base->m_pHandler) : nullptr;
+  return journal && journal->ReplaceAccounts(command == 33144);
+}
+
+// "Файл обмена сформирован."
+constexpr int kMsgExchangeWritten = 835;
+
+// 33149 to 33151: the exchange files of a journal window; any other window
+// does nothing. A set written (not read) is told.
+bool ExchangeFiles(CWndBase* window, int command) {
+  auto* view = window ? dynamic_cast<CJournalView*>(window->View()) : nullptr;
+  if (!view || !view->ExportExchange(command)) return false;
+  if (command != 33151) ShowMessage(nullptr, kMsgExchangeWritten, true);
+  return true;
+}
+
 // 33122, 33123: the working month closed by the turnover sheet's handler,
 // whatever window sends it.
 bool CloseWorkingMonth(CWndBase*, int) {
@@ -78,11 +99,11 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33137, nullptr, false, 0},
     {33138, nullptr, false, 0},  // waybills picked from window 54
     {33141, nullptr, false, 0},  // the bases filled from the DOS version
-    {33144, nullptr, false, 0},  // accounts replaced in the journal
-    {33145, nullptr, false, 0},  // the replacement undone
-    {33149, nullptr, false, 0},  // exchange files written
-    {33150, nullptr, false, 0},
-    {33151, nullptr, false, 0},
+    {33144, ReplaceJournalAccounts, false, 0},  // accounts replaced in the journal
+    {33145, ReplaceJournalAccounts, false, 0},  // the replacement undone
+    {33149, ExchangeFiles, false, 0},  // exchange files written
+    {33150, ExchangeFiles, false, 0},  // added to
+    {33151, ExchangeFiles, false, 0},  // read into the journal
     {33176, nullptr, true, kAskUnpaidInvoices},
     {33177, nullptr, false, 0},  // the goods stock tree rebuilt
     {33178, nullptr, false, 0},

@@ -33,7 +33,7 @@ const CBuiltinEntry kBuiltins[] = {
     {"TALM_CODE", kG, acctbi::FnTalmCode, W},
     {"IS_CONT", kG, acctbi::FnIsCont, W},
     {"SET_CONT", kG, acctbi::FnSetCont, W},
-    {"DO_DOC", kG, FnStub, W},
+    {"DO_DOC", kG, acctbi::FnDoDoc, W},
     {"OPEN_DOC", kG, FnStub, W},
     {"GET_CNAME", kG, acctbi::FnGetCName, W},
     {"GET_SDOC", kG, FnStub, W},

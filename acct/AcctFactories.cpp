@@ -13,6 +13,10 @@
 #include "acct/AnalPlanView.h"
 #include "acct/CorrHandler.h"
 #include "acct/DayRestHandler.h"
+#include "acct/AcctPostingsView.h"
+#include "acct/ErrPostView.h"
+#include "acct/FieldFmtView.h"
+#include "acct/JournalView.h"
 #include "acct/MonthRestHandler.h"
 #include "acct/TurnSheetHandler.h"
 #include "acct/TurnoverHandler.h"
@@ -46,8 +50,14 @@ const std::vector<CAcctBaseRow> kBases = {
 
 // Window number -> view behaviour, one row a window.
 const std::vector<CAcctWindowRow> kWindows = {
-    {25, MakeView<CAcctPlanView>},  // the chart of accounts as a tree
-    {26, MakeView<CAnalPlanView>},  // the analytic plan as a tree
+    {25, MakeView<CAcctPlanView>},      // the chart of accounts as a tree
+    {26, MakeView<CAnalPlanView>},      // the analytic plan as a tree
+    {30, MakeView<CJournalView>},       // the postings journal
+    {33, MakeView<CFieldFmtView>},      // the card of a primary document
+    {35, MakeView<CAcctPostingsView>},  // the postings of a money account's day
+    {38, MakeView<CErrPostView>},       // the postings that failed the check
+    {41, MakeView<CJournalView>},       // the postings of one account
+    {56, MakeView<CFieldFmtView>},      // the card of a register's document
 };
 
 // The bases whose attach changes the links of the monthly balances.

@@ -66,6 +66,7 @@ BI_HANDLER(FnIsCont);
 BI_HANDLER(FnSetCont);
 BI_HANDLER(FnGetTop);
 BI_HANDLER(FnDelNal);
+BI_HANDLER(FnDoDoc);
 // Balances.
 BI_HANDLER(FnRest);
 BI_HANDLER(FnDRest);

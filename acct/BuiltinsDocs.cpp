@@ -3,6 +3,7 @@
 #include "acct/Builtins.h"
 #include "acct/DocLinks.h"
 #include "acct/DocPicking.h"
+#include "acct/JournalHandler.h"
 #include "core/Value.h"
 #include "db/TblHandler.h"
 
@@ -46,6 +47,15 @@ BI_HANDLER(FnGetTop) {
   const int chosen = ChooseOperationDocument(key, bi::ArgInt(a, 1, 0), bi::ArgInt(a, 2, 0),
                                              bi::Given(a, 3) ? &value : nullptr);
   r.SetNumber(chosen);
+  return 0;
+}
+
+BI_HANDLER(FnDoDoc) {
+  CDbTable* base = CurrentBase(ev);
+  auto* journal = base ? dynamic_cast<CJournalHandler*>(base->m_pHandler) : nullptr;
+  const CValue& input = bi::Arg(a, 0);
+  const bool typed = bi::Given(a, 0) && input.Type() == VT_LOGICAL && input.GetLogical();
+  r.SetLogical(journal && journal->DoDocument(typed, CurrentWindow()));
   return 0;
 }
 

@@ -33,6 +33,7 @@
 
 class CDbTable;
 class CDocNumHandler;
+class CExchangeExport;
 class CPrimDocHandler;
 class CSheetLink;
 class CWndBase;
@@ -143,6 +144,22 @@ class CJournalHandler : public CTblHandler {
   // newKey followed by the side's document code, or without a new key
   // deletes them (asking first with ask) and clears the sides' links.
   bool RekeyDocuments(int sides, bool ask, const std::string* newKey);
+  // A side of the posting with a document (which: 0 either, 1 debit, 2
+  // credit), debit first; else a side whose kind base 31 lists. debit
+  // receives the side found.
+  bool FindDocKind(bool* debit, int which);
+  // Opens the side's document on its card, creating it when it has none
+  // (the kind then comes from the side's account); caller is the window
+  // the card opens over, the active window when null.
+  bool OpenPrimaryDoc(bool debit, CWndBase* caller = nullptr);
+  // The posting's document on either side (the credit side after a debit
+  // side that failed); failing that, with input, P_DOC is typed in the
+  // input window and written when accepted.
+  bool DoDocument(bool input, CWndBase* caller = nullptr);
+  // After a full import from the DOS version: codes every document of the
+  // cash and payment orders anew, links it to the side of its posting and
+  // sets the counter "DOC" of the working year to the last code.
+  bool LinkImportedDocuments();
 
   // ---- account checks and side changes (JournalCheck.cpp) ------------------
   // One side's answer: its error, or whether its account keeps no analytics.
@@ -187,6 +204,29 @@ class CJournalHandler : public CTblHandler {
   // number of moved postings still visible, also stored in the window.
   int CanEditPosting(const CValue& newDate, CWndBase* window, bool* accepted);
 
+  // ---- account replacement (JournalReplace.cpp) ----------------------------
+  // With replace, every side whose account the chart's table of replacement
+  // accounts replaces (INC set, D_CNT or C_CNT given) takes the new account
+  // and keeps the old one in OD_COUNT or OC_COUNT, which every other side
+  // empties; without, the last replacement is undone. Asks first (831 or
+  // 832); the journal must be the command's alone (opened here exclusive).
+  bool ReplaceAccounts(bool replace);
+
+  // ---- the exchange files (JournalExchange.cpp) ----------------------------
+  // The current posting into the exchange set's journal copy (N_OBJ 0, no
+  // TYPE, ISPREP false), with the documents of its sides; false without a
+  // set or a journal copy.
+  bool ExportPosting();
+  // Every operation of the set's journal copy becomes a new operation of
+  // the journal on the same day of the working year, posting by posting,
+  // with its documents; each posting is checked and goes through the linked
+  // sheet. The copy's records taken are deleted. False at the first append
+  // refused, or 780 for a day the working year lacks; the operations
+  // imported before stay.
+  bool ImportExchange();
+  void SetExchangeLink(CExchangeExport* exchange) { m_pExchange = exchange; }
+  CExchangeExport* GetExchangeLink() const { return m_pExchange; }
+
   // ---- the turnover sheet (JournalSheet.cpp) ------------------------------
   // Gives the sheet of base 40 every posting of months first..last; under
   // the sheet's control flag a posting whose accounts fail the check gets
@@ -218,6 +258,9 @@ class CJournalHandler : public CTblHandler {
   void PutText(Field f, std::string_view text);
   void PutLogical(Field f, bool b);
   void PutNumber(Field f, double d);
+  // The kind key a side's account gives: its first two characters and "D"
+  // or "C".
+  std::string SideKindKey(bool debit) const;
   // Takes the posting out of the linked sheet (false) or adds it (true).
   void Apply(bool add);
   // Issues the next operation key of date's month and day under the
@@ -231,6 +274,7 @@ class CJournalHandler : public CTblHandler {
 
   std::array<std::int16_t, kFieldCount> m_fields{};
   CSheetLink* m_pSheet = nullptr;  // not owned
+  CExchangeExport* m_pExchange = nullptr;  // not owned, set for one run
   // The account filter: the four texts, the expression built from them,
   // its caption, and the single account of window 35.
   std::string m_debitText;

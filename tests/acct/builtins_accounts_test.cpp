@@ -64,6 +64,7 @@ class AcctBuiltinsTest : public JournalTest {
     MakeTable("C:\\WORK\\DOCS.DBF", fields, {row});
     CDbTable& d = *GetTable(kDocBase);
     d.m_alias = "DOCS";
+    d.m_ownIndexCount = 0;  // the delivered base 37 has an index; this one none
     EXPECT_TRUE(EvalCompileBlock("|n| Net_Dir + 'DOCS'", d.m_pathCode));
     docScope_ = std::make_unique<CTableUseScope>(kDocBase, 0);
     EXPECT_TRUE(docScope_->Open(false));

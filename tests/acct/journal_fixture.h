@@ -171,6 +171,9 @@ class JournalTest : public ExampleOrgTest {
     CTableUseScope s(31, 1);
     ASSERT_TRUE(s.Open(false));
     CDbTable& k = *GetTable(31);
+    // The fixture's kind takes the place of the delivered ones.
+    for (k.GoTop(false); !k.IsEof(); k.Skip(1, false)) ASSERT_TRUE(k.Delete());
+    ASSERT_TRUE(k.Commit(true));
     ASSERT_TRUE(k.AppendBlank());
     k.SetFieldTextByName("B_TYPE", "50D");
     k.SetFieldTextByName("NAME", "Приходный кассовый ордер"_w);

@@ -35,7 +35,7 @@ TEST_F(VatRatesDataTest, ExampleOrganisationSplitsAtTheRatesOfItsYear) {
 
 TEST_F(VatRatesDataTest, VariablesMadeFromTheTemplateGiveTheDefaultRates) {
   // The example organisation's variables are the template's rows with its
-  // own rates.
+  // own rates and its folder of exchange files.
   auto rows = [&](const std::string& path) {
     std::map<std::string, std::string> out;
     const auto names = Column(path, "VAR_NAME");
@@ -48,8 +48,12 @@ TEST_F(VatRatesDataTest, VariablesMadeFromTheTemplateGiveTheDefaultRates) {
   auto templ = rows("C:\\TEMPL\\FVARS.DBF");
   EXPECT_EQ(work["MAX_NDS"], "18");
   EXPECT_EQ(templ["MAX_NDS"], "20");
-  work.erase("MAX_NDS");
-  templ.erase("MAX_NDS");
+  EXPECT_EQ(work["DIR_TMP"], "'C:\\TMP\\OBMEN\\'");
+  EXPECT_EQ(templ["DIR_TMP"], "''");
+  for (const char* own : {"MAX_NDS", "DIR_TMP"}) {
+    work.erase(own);
+    templ.erase(own);
+  }
   EXPECT_EQ(work, templ);
 
   scope_.reset();
