@@ -125,9 +125,9 @@ TEST(GuiMenus, ColumnsInTheChartListsTheChartsColumns) {
     });
   });
   EXPECT_TRUE(done);
-  EXPECT_EQ(listed, 5);
-  EXPECT_EQ(headings,
-            (std::vector<std::string>{"Счет", "Номер", "Тип", "Наименование", "Аналитика"}));
+  EXPECT_EQ(listed, 8);
+  EXPECT_EQ(headings, (std::vector<std::string>{"Счет", "Номер", "Тип", "Наименование", "Аналитика",
+                                                "Замена Д", "Замена К", "Заменять"}));
 }
 
 TEST(GuiMenus, ExitCanBeChosenInTheTextEditorAndEndsThroughItsQuestion) {
