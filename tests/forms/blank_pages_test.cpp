@@ -97,8 +97,8 @@ TEST_F(BlankWindowTest, GoingBackToAPageNeedsItsSavedLevel) {
 
 TEST_F(BlankWindowTest, PageVariablesAreKeptForEveryPage) {
   CEvaluator& ev = *g_pEvaluator;
-  ev.AddSymbol("_V0")->kind = SYM_VARIABLE;
-  ev.AddSymbol("_V5")->kind = SYM_VARIABLE;
+  Declare("_V0");
+  Declare("_V5");
   ev.FindSymbol("_V0")->value = CValue(7);
   ev.FindSymbol("_V5")->value = CValue("five");
   CValue vars;
@@ -109,7 +109,7 @@ TEST_F(BlankWindowTest, PageVariablesAreKeptForEveryPage) {
   EXPECT_EQ(vars.ArrayItem(7)->Type(), VT_EMPTY);
 
   // A name declared later is found at the next call.
-  ev.AddSymbol("_V7")->kind = SYM_VARIABLE;
+  Declare("_V7");
   ev.FindSymbol("_V7")->value = CValue(70);
   wnd.StoreVars(vars);
   EXPECT_EQ(vars.ArrayItem(7)->GetInt(), 70);

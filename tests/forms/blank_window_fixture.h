@@ -111,6 +111,14 @@ inline PageRun RunPage(CBlankWnd& wnd, bool lastSheetTest = false, int calls = 2
   return run;
 }
 
+// A variable of the evaluator, declared when it is not yet.
+inline CSymbol& Declare(const std::string& name) {
+  CSymbol* symbol = g_pEvaluator->FindSymbol(name);
+  if (!symbol) symbol = g_pEvaluator->AddSymbol(name);
+  symbol->kind = SYM_VARIABLE;
+  return *symbol;
+}
+
 class BlankWindowTest : public BlankTest {
  protected:
   void SetUp() override {
