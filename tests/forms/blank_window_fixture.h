@@ -91,6 +91,7 @@ inline void GiveSpecRows(CBlankWnd& wnd, const std::vector<RowSpec>& specs) {
   }
   wnd.m_curRow = 0;
   wnd.m_curCol = 0;
+  wnd.m_modified = false;
 }
 
 // The rows a page gives: "allow a new sheet" on the first call only; the
