@@ -152,7 +152,8 @@ class CBlankWnd : public CWndBase {
   int m_count = 0;          // COUNT: label mode
   int m_selectedCells = 0;
   std::int16_t m_fontScale = 0;  // SCALE: dots per inch of the stored font heights
-  std::int16_t m_frame = 0;      // BRD
+  // BRD; named apart from the window's frame handle, which it would hide.
+  std::int16_t m_formFrame = 0;
   std::int16_t m_blockFrame = 0; // BRD of BLK
   std::int16_t m_emphasis = 0;   // EMPH
   std::int16_t m_minSize = kFormMinSize;

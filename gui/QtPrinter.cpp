@@ -54,8 +54,9 @@ QtPrinter::QtPrinter() : printer_(QPrinter::HighResolution) {
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setResolution(kPdfDpi);
     printer_.setFullPage(true);
-    printer_.setPageSize(QPageSize(QPageSize::A4));
-    printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // In millimetres, so that the sheet measures as the form sizes it.
+    printer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
   }
   const QPageSize::PageSizeId id = printer_.pageLayout().pageSize().id();
   paper_ = id == QPageSize::A5 ? plat::kPaperA5 : id == QPageSize::A3 ? plat::kPaperA3 : plat::kPaperA4;
@@ -86,16 +87,18 @@ void QtPrinter::SetPaper(int paper) {
 plat::PageGeometry QtPrinter::Geometry() const {
   const int dpi = printer_.resolution();
   const QPageLayout layout = printer_.pageLayout();
-  const QRect full = layout.fullRectPixels(dpi);
-  const QRect paint = printer_.fullPage() ? full : layout.paintRectPixels(dpi);
+  // From millimetres: the sheet's points would round A4 to 209.9 mm.
+  const auto dots = [dpi](qreal mm) { return qRound(mm / 25.4 * dpi); };
+  const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+  const QRectF paint = printer_.fullPage() ? full : layout.paintRect(QPageLayout::Millimeter);
   plat::PageGeometry g;
   g.dpiX = g.dpiY = dpi;
-  g.physicalWidth = full.width();
-  g.physicalHeight = full.height();
-  g.offsetX = paint.left();
-  g.offsetY = paint.top();
-  g.printableWidth = paint.width();
-  g.printableHeight = paint.height();
+  g.physicalWidth = dots(full.width());
+  g.physicalHeight = dots(full.height());
+  g.offsetX = dots(paint.left());
+  g.offsetY = dots(paint.top());
+  g.printableWidth = dots(paint.width());
+  g.printableHeight = dots(paint.height());
   return g;
 }
 
