@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DocNumHandler.h"
+#include "core/DbInterface.h"
 #include "platform/HeadlessFrameHost.h"
 #include "tests/forms/blank_window_fixture.h"
 #include "wnd/TblWnd.h"
@@ -247,4 +248,44 @@ TEST_F(BlankOpenTest, FixedFormsAreSavedUnderTheCountersNextCode) {
   EXPECT_EQ(saveAs("000005"), "*00005");
   EXPECT_EQ(saveAs("000006"), "000006");
   SetSysVarLogical(SysVar::FixBlanks, false);
+}
+
+TEST_F(BlankOpenTest, TheFormsScopeKeepsTheHeaderAndGivesTheCurrentBaseBack) {
+  Heads().Close();
+  Items().Close();
+  MakeIndex(MakeTable("BLANKS.DBF", HeadFields(), {Head{"B"}.Fields(), Head{"A"}.Fields()}), "BLANKS.NTX",
+            "CODE");
+  MakeIndex(MakeTable("BLROWS.DBF", ItemFields(), {}), "BLROWS.NTX", "CODE+N_PP");
+  OpenHeads();
+  OpenItems();
+  // The forms list stands on "B", the first record, in its natural order.
+  Heads().SetOrder(0);
+  Heads().GoTo(1);
+  g_CurBase = 4;
+  wnd.m_scope.Add(15, 1);
+  wnd.m_scope.Add(16, 1);
+  wnd.m_scope.m_entries[0].m_presetFile = Path("BLANKS");
+  wnd.m_scope.m_entries[1].m_presetFile = Path("BLROWS");
+  ASSERT_TRUE(wnd.m_scope.Open(false));
+  EXPECT_EQ(Heads().GetRecNo(), 1);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(wnd.m_code, "B");
+  linked.m_pTable = GetTable(16);
+  wnd.BeginPrinting(false);
+  EXPECT_EQ(g_CurBase, 16);
+  Close();
+  EXPECT_EQ(g_CurBase, 4);
+  linked.m_pTable = nullptr;
+}
+
+TEST_F(BlankOpenTest, APreparedFormIsOfferedForSavingBeforeItIsLoadedAgain) {
+  OneForm("");
+  ASSERT_TRUE(Open());
+  wnd.m_modified = true;
+  ui_->messageAnswers.push_back(plat::MsgResult::No);
+  wnd.Reopen();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].text.find("Бланк"_w), std::string::npos);
+  wnd.m_modified = false;
+  Close();
 }

@@ -1,12 +1,16 @@
 // The form window in the running program, as a new user meets it: the
 // program starts on a new folder laid out from the default data set, the
-// administrator opens the chart of accounts and asks for the print preview;
+// administrator opens the chart of accounts and chooses "Предварительный
+// просмотр" in the menu "Файл";
 // the forms list falls back on the general form and opens it at once in the
 // form window over the chart. Closing the form window brings the chart back
 // on its row, with the print options as they were.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -28,15 +32,26 @@ namespace {
 constexpr int kPanel = 1;
 constexpr int kChart = 25;
 constexpr int kFormWindow = 18;
-constexpr int kPreview = 33040;
 
 using guitest::GridOf;
+
+QString Plain(const QAction* a) { return a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); }
+
+// The item of a drop-down of the menu bar, or null.
+QAction* MenuItem(gui::CMFrame& frame, const QString& menu, const QString& item) {
+  for (QAction* a : frame.menuBar()->actions())
+    if (a->menu() && Plain(a) == menu)
+      for (QAction* i : a->menu()->actions())
+        if (Plain(i) == item) return i;
+  return nullptr;
+}
 
 TEST(GuiFormWindow, ThePreviewOfTheChartOpensTheGeneralFormInTheFormWindow) {
   std::string caption, formCode, boxText;
   int chartRow = -1, chartRowAfter = -2, chartColAfter = -2, chartCol = -1;
   int copiesBefore = -1, copiesAfter = -2;
   bool minPageBefore = false, minPageAfter = true, linked = false, readOnly = false, done = false;
+  QAction* preview = nullptr;
   guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
     auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kPanel));
     auto* chart = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kChart));
@@ -83,8 +98,14 @@ TEST(GuiFormWindow, ThePreviewOfTheChartOpensTheGeneralFormInTheFormWindow) {
           chartCol = chart->m_curCol;
           copiesBefore = SysVarValue(SysVar::Copy_Print)->Deref().GetInt();
           minPageBefore = SysVarLogical(SysVar::Min_Page);
-          // The print preview, as the toolbar's button gives it.
-          host->PostCommand(chart->m_frame, kPreview);
+          // The print preview, from the menu "Файл".
+          preview = MenuItem(frame, QStringLiteral("Файл"), QStringLiteral("Предварительный просмотр"));
+          if (!preview) {
+            ADD_FAILURE() << "no preview item";
+            frame.close();
+            return;
+          }
+          QTimer::singleShot(0, preview, &QAction::trigger);
           ++state;
           return;
         case 2: {
