@@ -43,7 +43,8 @@ void CBlankWnd::OnPopupCommand(int id) {
 int CBlankWnd::GetHelpId() { return m_previewShown ? kHelpPreview : CWndBase::GetHelpId(); }
 
 bool CBlankWnd::SaveLayout(bool keepForm) {
-  if (!keepForm) Save(true);
+  // A form that could not be written is not reported saved.
+  if (!keepForm && !Save(true)) return false;
   return CWndBase::SaveLayout(keepForm);
 }
 

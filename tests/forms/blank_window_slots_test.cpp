@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/SystemApp.h"
+#include "platform/TextEditor.h"
+#include "wnd/TextWnd.h"
 #include "tests/forms/blank_window_fixture.h"
 
 using namespace blanktest;
@@ -189,4 +191,25 @@ TEST_F(BlankWindowTest, TheSelectionGivesTheCurrentRowOrCellWhenNoneIsSelected) 
   wnd.ClearCellSelection();
   EXPECT_EQ(wnd.m_selectedCells, 0);
   EXPECT_EQ(wnd.GetSelectedCells(cells), 1);
+}
+
+TEST_F(BlankWindowTest, TextTypedInTheTextWindowGoesIntoTheFormsCell) {
+  GiveSpecRows(wnd, {{"old"}});
+  wnd.m_rows[0].m_cells[0].m_textChanged = 0;
+  CTextWnd text(7, 1);
+  text.m_pCaller = &wnd;
+  ASSERT_TRUE(text.Prepare(0));
+  EXPECT_EQ(text.m_text.PlainText(), "old");
+  plat::HeadlessTextEditor editor;
+  text.SetEditor(&editor);
+  text.InitEditor();
+  editor.SetText("typed");
+  editor.SetModified(true);
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  EXPECT_TRUE(text.WriteBack(true));
+  EXPECT_EQ(wnd.m_rows[0].m_cells[0].m_text, "typed");
+  EXPECT_EQ(wnd.m_rows[0].m_cells[0].m_textChanged, 1);
+  EXPECT_TRUE(wnd.m_modified);
+  text.SetEditor(nullptr);
+  text.m_pCaller = nullptr;
 }
