@@ -151,7 +151,8 @@ int CBlankWnd::NextPrintRow(bool lastSheetTest, bool* endOfForm, bool allowNewSh
           PopBlock();
           SetCurrentRow(blockEnd);
           if (blockRow) *blockRow = -1;
-          prints = CheckRowCondition(blockEnd);
+          // A marker never prints, whatever its condition.
+          prints = IsPrintable(m_rows[static_cast<std::size_t>(blockEnd)]) && CheckRowCondition(blockEnd);
         }
       }
     } else {

@@ -192,3 +192,16 @@ TEST_F(BlankWindowTest, WithoutALinkedWindowAPrintIsOnePage) {
   EXPECT_EQ(run.rows, (std::vector<int>{1, 3}));
   EXPECT_TRUE(run.end);
 }
+
+TEST_F(BlankWindowTest, ARestartedBlockWhoseRowsAllFailIsClosed) {
+  // The block's start holds a cell with a condition: after a restart the
+  // rows of the block are tried in turn.
+  GiveSpecRows(wnd, {{"S", kRowRepeatStart, 0, 0, ".F."}, {"D"}, {"", kRowBlockEnd}, {"F"}});
+  EXPECT_EQ(RunPage(wnd, false, 3).rows, (std::vector<int>{1, 1, 1}));
+
+  GiveSpecRows(wnd, {{"S", kRowRepeatStart, 0, 0, ".F."}, {"D", kRowPlain, 0, 0, ".F."}, {"", kRowBlockEnd}, {"F"}});
+  const PageRun run = RunPage(wnd);
+  EXPECT_EQ(run.rows, (std::vector<int>{3}));
+  EXPECT_TRUE(run.end);
+  EXPECT_TRUE(wnd.m_blockStarts.empty());
+}

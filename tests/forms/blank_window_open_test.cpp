@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DocNumHandler.h"
+#include "app/SystemApp.h"
 #include "core/DbInterface.h"
 #include "platform/HeadlessFrameHost.h"
 #include "tests/forms/blank_window_fixture.h"
@@ -72,6 +73,13 @@ TEST_F(BlankOpenTest, AFalseEntryCodeRefusesTheWindowAndKeepsThePrintOptions) {
   EXPECT_FALSE(Open());
   EXPECT_EQ(Int(SysVar::Copy_Print), 2);
   EXPECT_EQ(SysVarValue(SysVar::PFrame)->Deref().WndPtr(), nullptr);
+  {
+    // A forms export opens the form whatever its entry code says.
+    CSystemApp app;
+    app.m_printRunState = 32800;
+    EXPECT_TRUE(Open());
+    Close();
+  }
   // A code that fails, or yields no logical, lets the form open.
   for (const char* entry : {"1/", "5"}) {
     SCOPED_TRACE(entry);
