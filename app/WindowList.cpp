@@ -7,6 +7,7 @@
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "db/TableUseScope.h"
+#include "forms/BlankWnd.h"
 #include "wnd/RegFields.h"
 #include "wnd/TblWnd.h"
 #include "wnd/TextWnd.h"
@@ -70,6 +71,7 @@ CWndBase* CSystemApp::CreateWindowObject(int number) {
   CWndBase* window = nullptr;
   if (kind == 2 || kind == 3) window = new CTblWnd(number, kind);
   else if (kind == 1) window = new CTextWnd(number, kind);
+  else if (kind == kFormWindowKind) window = new CBlankWnd(number);
   else window = new CWndBase(number, kind);
   window->m_loadAtStart = wreg::Logical(t, reg->m_fields[CWndRegHandler::W_START]);
   return window;

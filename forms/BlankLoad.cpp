@@ -146,7 +146,7 @@ bool CBlankHeadHandler::LoadBlank(CBlankWnd& wnd) {
   wnd.m_margins = wnd.m_formMargins;
   wnd.m_count = IntOr(t, FieldNumber(COUNT), 0);
   wnd.m_emphasis = static_cast<std::int16_t>(IntOr(t, FieldNumber(EMPH), 0));
-  wnd.m_frame = static_cast<std::int16_t>(IntOr(t, FieldNumber(BRD), 0));
+  wnd.m_formFrame = static_cast<std::int16_t>(IntOr(t, FieldNumber(BRD), 0));
   const std::string block = Trimmed(t, FieldNumber(BLK));
 
   if (!LoadRows(*items, wnd, wnd.m_code, wnd.m_rows)) return false;

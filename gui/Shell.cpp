@@ -26,6 +26,7 @@
 #include "gui/IdleDriver.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
+#include "gui/QtPrinter.h"
 #include "gui/QtSettings.h"
 #include "gui/QtColor.h"
 #include "gui/QtText.h"
@@ -191,6 +192,8 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   plat::SetUi(&ui);
   CAcctWndDialogs dialogs;
   plat::IWndDialogs* previousDialogs = plat::SetWndDialogs(&dialogs);
+  QtPrinter printer;
+  plat::IPrinter* previousPrinter = plat::SetPrinter(&printer);
 
   const std::string programFolder = options.programFolder.isEmpty()
                                         ? ChooseProgramFolder()
@@ -244,6 +247,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   }
 
   settings.Flush();
+  plat::SetPrinter(previousPrinter);
   plat::SetWndDialogs(previousDialogs);
   plat::SetUi(nullptr);
   plat::SetSettings(previousSettings);

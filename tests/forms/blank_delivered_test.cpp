@@ -1,9 +1,14 @@
 // The form bases of the delivered data set: the rows base is in the register
 // beside the headers, opens on its index and holds no rows yet.
+#include <algorithm>
+
 #include "app/ProgramFolder.h"
 #include "app/SystemApp.h"
 #include "db/TableUseScope.h"
 #include "forms/BlankHandlers.h"
+#include "forms/BlankWnd.h"
+#include "platform/CodePage.h"
+#include "platform/HeadlessFrameHost.h"
 #include "platform/Literal.h"
 #include "tests/app/app_fixture.h"
 
@@ -42,4 +47,39 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
     ASSERT_TRUE(h.Seek("00"));
     EXPECT_EQ(h.GetFieldString(h.FieldIndex("F_LABEL")), "Общий бланк"_w);
   }
+}
+
+TEST_F(BlankDeliveredTest, TheFormWindowAndItsPopupsAreDelivered) {
+  const std::filesystem::path home = dir_ / "home";
+  std::string cause;
+  ASSERT_TRUE(LayOutProgramFolder(home.string(), TESK_DATA_DIR, &cause)) << cause;
+  MapProgramDrives(home.string());
+  plat::ScopedHeadlessFrameHost host;
+  CSystemApp app;
+  ASSERT_TRUE(app.LoadBasesRegister());
+  ASSERT_TRUE(app.LoadWindowsRegister());
+  auto* form = dynamic_cast<CBlankWnd*>(app.GetWindow(18));
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->LoadDescription(false));
+  EXPECT_EQ(form->m_heading, "Бланк"_w);
+  EXPECT_EQ(form->m_prompt, "Бланк для печати"_w);
+  EXPECT_EQ(form->m_windowMenu, 7);
+  EXPECT_EQ(form->m_baseNumbers, (std::vector<int>{15, 16}));
+  EXPECT_EQ(form->m_bkDelColor, 0xFFFFFFu);
+  EXPECT_EQ(form->m_bkSelColor, 0xF0E0C0u);
+  EXPECT_EQ(form->m_bkFixColor, form->m_txtFixColor);
+  EXPECT_FALSE(form->m_regReadOnly);
+  ASSERT_TRUE(app.GetWindow(17)->LoadDescription(false));
+  EXPECT_EQ(app.GetWindow(17)->m_innerWindow, 18);
+
+  // The bar keeps its drop-downs; numbers 6 and 7 are left to the context
+  // popups of the preview and the form, which get their items with their views.
+  ASSERT_TRUE(app.CreateMainMenu());
+  std::vector<std::string> bar;
+  for (const plat::MenuItem& item : app.m_mainMenu.Items()) bar.push_back(plat::AnsiToUtf8(item.text));
+  EXPECT_EQ(bar, (std::vector<std::string>{"Файл", "Окно", "Строки", "Сервис", "Учёт", "Справка"}));
+  ASSERT_NE(app.FindPopup(8), nullptr);
+  EXPECT_NE(std::find(app.FindPopup(8)->m_itemIds.begin(), app.FindPopup(8)->m_itemIds.end(), 33122),
+            app.FindPopup(8)->m_itemIds.end());
+  EXPECT_TRUE(ui_->messages.empty());
 }
