@@ -4,11 +4,15 @@
 // daily balances, window 38 the postings whose accounts failed the check.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "acct/AcctPostingsView.h"
 #include "acct/AcctSettings.h"
 #include "acct/DayRestParent.h"
 #include "acct/ErrPostView.h"
 #include "acct/JournalView.h"
+#include "acct/TurnSheetHandler.h"
 #include "core/SysVars.h"
 #include "tests/acct/journal_window_fixture.h"
 
@@ -110,6 +114,38 @@ TEST_F(JournalViewTest, AmountsAndInclusionChangeTheFooterAsTheTurnoversDo) {
   ASSERT_TRUE(Put(w, RowOf(w, "103030004"), "Учет", CValue(true)));
   EXPECT_EQ(Footer(w, "Сумма"), "1188274.08");
   EXPECT_TRUE(sheet.Balanced());
+}
+
+TEST_F(JournalViewTest, IncludingAPostingTheFilterWouldHideAsksAndOnYesDropsItsRow) {
+  J().SetFilterTexts("51", "51", "", "");
+  J().FilterByAccount();
+  CTblWnd& w = Window30();
+  ASSERT_EQ(w.GetRowCount(), 9);
+  // Excluded, it takes a credit the filter does not hold and stays listed.
+  ASSERT_TRUE(Put(w, RowOf(w, "103050007"), "Учет", CValue(false)));
+  ASSERT_TRUE(Type(w, RowOf(w, "103050007"), "Кредит", "66"));
+  ASSERT_EQ(w.GetRowCount(), 9);
+  const std::vector<std::string> asked{
+      "Счета не удовлетворяют фильтру. Продолжить?\n(Проводка в этом режиме будет не видна)"};
+  struct Case {
+    plat::MsgResult answer;
+    bool included;
+    int rows;
+  } cases[] = {{plat::MsgResult::No, false, 9}, {plat::MsgResult::Yes, true, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.included ? "Yes" : "No");
+    ui_->ClearRecords();
+    ui_->messageAnswers.push_back(c.answer);
+    const int row = RowOf(w, "103050007");
+    ASSERT_GE(row, 0);
+    Put(w, row, "Учет", CValue(true));
+    EXPECT_EQ(Texts(), asked);
+    EXPECT_EQ(w.GetRowCount(), c.rows);
+    ASSERT_TRUE(Stand("103050007"));
+    EXPECT_EQ(L("B_INC"), c.included);
+    EXPECT_EQ(F("C_COUNT"), "66");
+  }
+  EXPECT_EQ(RowOf(w, "103050007"), -1);
 }
 
 TEST_F(JournalViewTest, ANewDateMovesTheOperationFromItsFirstPostingOnly) {
@@ -270,39 +306,61 @@ TEST_F(DayPostingsTest, AParentWithoutDailyBalancesCannotOpenTheDaysPostings) {
   EXPECT_FALSE(app_->GetWindow(CAcctPostingsView::kWindow)->m_open);
 }
 
-class ErrorPostingsTest : public JournalViewTest {
+// Window 38 over the journal with two postings whose debits the check
+// refuses: "103160012" (44/60.1) on the group 60 and "103170014" (68.2/19.4)
+// on 95, missing from the chart.
+class ErrorWindowTest : public JournalViewTest {
+ protected:
+  // With errors the postings get them as a build under control would.
+  void SpoilDebits(bool errors) {
+    for (const auto& [key, debit, error] :
+         {std::tuple{"103160012", "60", "820"}, std::tuple{"103170014", "95", "819"}}) {
+      ASSERT_TRUE(Stand(key));
+      T().SetFieldTextByName("D_COUNT", debit);
+      if (errors) T().SetFieldTextByName("ERR", error);
+      ASSERT_TRUE(T().Commit(true));
+    }
+  }
+  // The window with both postings and their errors' texts, the account left out.
+  CTblWnd* OpenErrors() {
+    CTblWnd* w = Open(CErrPostView::kWindow);
+    EXPECT_NE(w, nullptr);
+    if (!w) return nullptr;
+    EXPECT_EQ(Cell(*w, RowOf(*w, "103160012"), "Ошибка"), "Счет  содержит субсчета!\nИспользуйте один из них.");
+    EXPECT_EQ(Cell(*w, RowOf(*w, "103170014"), "Ошибка"), "Счет  не найден в Плане Счетов!");
+    return w;
+  }
+  // Including "103170014" while its account is wrong: the message, and
+  // neither the posting nor the rows change.
+  void ExpectInclusionRefused(CTblWnd& w) {
+    ui_->ClearRecords();
+    const int rows = w.GetRowCount();
+    ASSERT_TRUE(Stand("103170014"));
+    const std::string before = T().GetBuffer();
+    ASSERT_TRUE(Put(w, RowOf(w, "103170014"), "Учет", CValue(true)));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Счет 95 не найден в Плане Счетов!"});
+    EXPECT_EQ(w.GetRowCount(), rows);
+    ASSERT_TRUE(Stand("103170014"));
+    EXPECT_EQ(T().GetBuffer(), before);
+  }
+};
+
+class ErrorPostingsTest : public ErrorWindowTest {
  protected:
   void SetUp() override {
-    JournalViewTest::SetUp();
+    ErrorWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    // Two postings the check refused, as a sheet built under control marks them.
-    ASSERT_TRUE(Stand("103160012"));
-    T().SetFieldTextByName("D_COUNT", "60");
-    T().SetFieldTextByName("ERR", "820");
-    ASSERT_TRUE(T().Commit(true));
-    ASSERT_TRUE(Stand("103170014"));
-    T().SetFieldTextByName("D_COUNT", "95");
-    T().SetFieldTextByName("ERR", "819");
-    ASSERT_TRUE(T().Commit(true));
+    SpoilDebits(true);
   }
 };
 
 TEST_F(ErrorPostingsTest, APostingLeavesTheWindowOnceItsAccountsPassTheCheck) {
-  CTblWnd* w = Open(CErrPostView::kWindow);
+  CTblWnd* w = OpenErrors();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->GetRowCount(), 2);
-  EXPECT_EQ(Cell(*w, RowOf(*w, "103160012"), "Ошибка"), "Счет  содержит субсчета!\nИспользуйте один из них.");
-  EXPECT_EQ(Cell(*w, RowOf(*w, "103170014"), "Ошибка"), "Счет  не найден в Плане Счетов!");
 
   RecordingSheet& sheet = LinkSheet();
-  // Included again while its account is wrong: the message, nothing changes.
-  ASSERT_TRUE(Stand("103170014"));
-  const std::string before = T().GetBuffer();
-  ASSERT_TRUE(Put(*w, RowOf(*w, "103170014"), "Учет", CValue(true)));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Счет 95 не найден в Плане Счетов!"});
-  EXPECT_EQ(w->GetRowCount(), 2);
-  ASSERT_TRUE(Stand("103170014"));
-  EXPECT_EQ(T().GetBuffer(), before);
+  ExpectInclusionRefused(*w);
   EXPECT_TRUE(sheet.calls.empty() || sheet.Balanced());
 
   // Mended: the posting leaves the window.
@@ -312,6 +370,105 @@ TEST_F(ErrorPostingsTest, APostingLeavesTheWindowOnceItsAccountsPassTheCheck) {
   ASSERT_TRUE(Stand("103170014"));
   EXPECT_EQ(F("D_COUNT"), "68.2");
   EXPECT_EQ(N("ERR"), 0);
+}
+
+// The two postings as a build of the turnover sheet under control finds
+// them: it gives them their errors and leaves them out, and the sheet stays
+// linked while window 38 mends them.
+class ErrorPostingsOnTheSheetTest : public ErrorWindowTest {
+ protected:
+  // By row: the opening, turnover and closing of each side.
+  using Sums = std::map<std::string, std::vector<double>>;
+  static constexpr std::size_t kDebitTurnover = 2, kCreditTurnover = 3;
+
+  void SetUp() override {
+    ErrorWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    SpoilDebits(false);
+    // The bases a sheet window holds.
+    sheetBases_ = std::make_unique<CTableUseScope>();
+    for (int base : {CTurnSheetHandler::kBase, 39, 25, 26}) sheetBases_->Add(base, 1);
+    ASSERT_TRUE(sheetBases_->Open(false));
+    Sheet().m_control = true;
+    Sheet().m_source = false;
+    Sheet().m_analytic = false;
+    journal_ = &J();
+    J().SetSheetLink(&Sheet());
+    ASSERT_TRUE(Sheet().Rebuild(false, -1, -1));
+  }
+  void TearDown() override {
+    if (CWndBase* w = app_->GetWindow(CErrPostView::kWindow); w && w->m_open) w->Close();
+    if (journal_) journal_->SetSheetLink(nullptr);
+    sheetBases_.reset();
+    ErrorWindowTest::TearDown();
+  }
+
+  CTurnSheetHandler& Sheet() {
+    return *dynamic_cast<CTurnSheetHandler*>(GetTable(CTurnSheetHandler::kBase)->m_pHandler);
+  }
+  Sums SheetSums() {
+    Sums out;
+    CDbTable& s = *GetTable(CTurnSheetHandler::kBase);
+    for (s.GoTop(false); !s.IsEof(); s.Skip(1, false)) {
+      std::vector<double>& row = out[std::string(plat::Trim(s.GetFieldStringByName("NODE")))];
+      for (const char* f : {"D_REST1", "C_REST1", "D_ACC", "C_ACC", "D_SALDO", "C_SALDO"})
+        row.push_back(s.GetFieldDoubleByName(f));
+    }
+    return out;
+  }
+  // The next choice window picks the row whose first column is key.
+  void ChooseInWindow(int number, const std::string& key) {
+    host_->modalSteps.push_back([this, number, key] {
+      auto* w = dynamic_cast<CTblWnd*>(app_->GetWindow(number));
+      ASSERT_TRUE(w && w->m_open) << number;
+      for (int row = 0; row < w->GetRowCount(); ++row) {
+        w->SetCurrentRow(row);
+        CValue v;
+        w->GetColumnValue(v, 0);
+        if (plat::TrimRight(v.Deref().PlainText()) != key) continue;
+        host_->PostCommand(w->m_frame, w->KeyToCommand(plat::kVkReturn, true, false));
+        return;
+      }
+      ADD_FAILURE() << key << " not in window " << number;
+    });
+  }
+
+  std::unique_ptr<CTableUseScope> sheetBases_;
+};
+
+TEST_F(ErrorPostingsOnTheSheetTest, AMendedPostingLeavesTheWindowAndEntersTheSheetOnce) {
+  CTblWnd* w = OpenErrors();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->GetRowCount(), 2);
+  const Sums before = SheetSums();
+
+  // 44 keeps its postings by cost item: the plan's window offers the items
+  // and Аренда is chosen.
+  ChooseInWindow(26, "00040001");
+  ASSERT_TRUE(Put(*w, RowOf(*w, "103160012"), "Дебет", CValue("44")));
+  EXPECT_TRUE(host_->modalSteps.empty());
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(w->GetRowCount(), 1);
+  EXPECT_EQ(RowOf(*w, "103160012"), -1);
+  ASSERT_TRUE(Stand("103160012"));
+  EXPECT_EQ(F("D_COUNT"), "44");
+  EXPECT_EQ(F("LD_CODE"), "00040001");
+  EXPECT_EQ(N("ERR"), 0);
+  const Sums mended = SheetSums();
+  ASSERT_EQ(mended.size(), before.size());
+  for (const auto& [node, sums] : before)
+    for (std::size_t i = 0; i < sums.size(); ++i)
+      EXPECT_GE(mended.at(node)[i] + 0.005, sums[i]) << node << " value " << i;
+  EXPECT_DOUBLE_EQ(mended.at("44")[kDebitTurnover] - before.at("44")[kDebitTurnover], 10000);
+  EXPECT_DOUBLE_EQ(mended.at("60.1")[kCreditTurnover] - before.at("60.1")[kCreditTurnover], 10000);
+
+  ExpectInclusionRefused(*w);
+  EXPECT_EQ(N("ERR"), 819);
+  EXPECT_EQ(SheetSums(), mended);
+
+  // What the linked sheet followed is what a new build gives.
+  ASSERT_TRUE(Sheet().Rebuild(false, -1, -1));
+  EXPECT_EQ(SheetSums(), mended);
 }
 
 }  // namespace
