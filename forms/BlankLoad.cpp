@@ -114,7 +114,8 @@ bool CBlankItemHandler::ReadRow(CBlankRow& row) {
   row.m_cells.clear();
   const int key = FieldNumber(N_PP);
   while (!t.IsEof() && plat::TrimRight(t.GetFieldRaw(codeField)) == code) {
-    const std::string_view cellKey = plat::TrimRight(t.GetFieldRaw(key));
+    const std::string raw = t.GetFieldRaw(key);
+    const std::string_view cellKey = plat::TrimRight(raw);
     if (cellKey.size() <= 3 || cellKey.substr(0, 3) != row.m_key) break;
     if (!t.IsDeleted()) {
       if (static_cast<int>(row.m_cells.size()) >= kMaxRowCells) break;
