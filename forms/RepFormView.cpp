@@ -217,13 +217,10 @@ void CRepFormView::EditFormula(int n) {
   CDbTable* tree = h->m_pTable;
   CDbTable* res = h->Results();
   const int field = FormulaField(n);
-  if (!g_pSystemApp) return;
   CValue value(std::string(plat::TrimRight(tree->GetFieldRaw(field))));
   CCodeArray check;
   const bool hasCheck = !m_checkExpr.empty() && EvalCompileBlock(m_checkExpr, check);
-  if (!g_pSystemApp->InputValue(std::string("Формула"_w).c_str(), &value, 'C', tree->FieldLen(field), 0,
-                                hasCheck ? &check : nullptr, nullptr, nullptr, false))
-    return;
+  if (!AskFormula(&value, tree->FieldLen(field), hasCheck ? &check : nullptr)) return;
   const std::string formula(plat::Trim(value.Deref().TextView()));
   tree->SetFieldText(field, formula);
   tree->Commit();
@@ -238,6 +235,11 @@ void CRepFormView::EditFormula(int n) {
     res->PutField(CRepFormHandler::kResError, &yes);
     res->Commit();
   }
+}
+
+bool CRepFormView::AskFormula(CValue* value, int length, CCodeArray* check) {
+  return g_pSystemApp && g_pSystemApp->InputValue(std::string("Формула"_w).c_str(), value, 'C', length, 0,
+                                                  check, nullptr, nullptr, false);
 }
 
 bool CRepFormView::HasNumberEntry() {

@@ -12,6 +12,7 @@
 #include "forms/RepFormHandler.h"
 #include "wnd/ViewHandler.h"
 
+class CCodeArray;
 class CDbTable;
 class CTblWnd;
 
@@ -38,6 +39,8 @@ class CRepFormView : public CViewHandler, public CRepFormSettings {
   void OnIdleUpdate() override;
   // Run before the calculation on show; the subclass fills it.
   virtual void Prepare() {}
+  // Asks for a formula in the engine's input window; true when one was accepted.
+  virtual bool AskFormula(CValue* value, int length, CCodeArray* check);
 
   // The current column is a number, the window read-only and the cell holds
   // a number; never for a user who may only view the window.

@@ -291,6 +291,7 @@ TEST_F(RepFormTest, ATypedNumberFormulaGivesItsValue) {
   ASSERT_TRUE(H().Calculate("R001", false, false));
   EXPECT_DOUBLE_EQ(ResNum("R00101001", 2), 125);
   EXPECT_FALSE(ResLogical("R00101001", H::kResError));
+  EXPECT_FALSE(Logical("PUBLICS('GETNUMBER')"));  // the system's own name
 }
 
 const char* const kDocTotals[] = {"SUM0",   "SUM",     "SUM2",    "SUM3",    "SUM4",   "SUM5",

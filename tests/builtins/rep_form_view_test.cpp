@@ -17,6 +17,17 @@ namespace {
 
 using H = CRepFormHandler;
 
+// The input window answers with a scripted formula.
+struct ScriptedView : CRepFormView {
+  std::string answer;
+  int asked = 0;
+  bool AskFormula(CValue* value, int, CCodeArray*) override {
+    ++asked;
+    *value = CValue(answer);
+    return true;
+  }
+};
+
 class RepFormViewTest : public RepFormTest {
  protected:
   void SetUp() override {
@@ -39,7 +50,7 @@ class RepFormViewTest : public RepFormTest {
     window_->m_pTable = Tree();
     window_->m_pCaller = &opener_;
     window_->m_open = true;
-    view_ = std::make_unique<CRepFormView>();
+    view_ = std::make_unique<ScriptedView>();
     view_->m_pOwner = window_.get();
     view_->m_treeBase = 42;
     view_->m_pNodeBase = nodes_;
@@ -68,7 +79,7 @@ class RepFormViewTest : public RepFormTest {
   CDbTable* nodes_ = nullptr;
   CTblWnd opener_{44};
   std::unique_ptr<CTblWnd> window_ = std::make_unique<CTblWnd>(45);
-  std::unique_ptr<CRepFormView> view_;
+  std::unique_ptr<ScriptedView> view_;
 };
 
 TEST_F(RepFormViewTest, ShowingCalculatesTheDocumentAndNamesTheResultColumns) {
@@ -130,6 +141,25 @@ TEST_F(RepFormViewTest, AReadOnlyWindowTakesTypedNumbersOnly) {
   // A user who may only view the window types nothing.
   window_->m_access = 2;
   EXPECT_EQ(view_->FilterAction(CRepFormView::kActionEdit), CRepFormView::kActionRefused);
+}
+
+TEST_F(RepFormViewTest, AnEditedFormulaIsStoredAndTheNodeCalculatedAgain) {
+  ASSERT_TRUE(view_->CanShow(0));
+  view_->NameResultColumns();
+  Cell("R00101002", 1);  // read: formula mode
+  view_->answer = "2*3";
+  Type("R00101002", 1, CValue("x"));
+  EXPECT_EQ(view_->asked, 1);
+  ASSERT_TRUE(OnNode("R00101002"));
+  EXPECT_EQ(std::string(plat::Trim(Tree()->GetFieldRaw(H().FormulaField(1)))), "2*3");
+  EXPECT_DOUBLE_EQ(ResNum("R00101002", 1), 6);
+
+  view_->answer = "2*";
+  Type("R00101002", 1, CValue("x"));
+  ASSERT_TRUE(OnNode("R00101002"));
+  EXPECT_EQ(std::string(plat::Trim(Tree()->GetFieldRaw(H().FormulaField(1)))), "2*");
+  EXPECT_TRUE(ResLogical("R00101002", H::kResError));
+  EXPECT_DOUBLE_EQ(ResNum("R00101002", 1), 6);  // nothing else changes
 }
 
 TEST_F(RepFormViewTest, ErasingAFormulaEmptiesItAndItsValue) {
