@@ -3,6 +3,7 @@
 // and formulas, and the settings object's life.
 #include "forms/RepFormView.h"
 
+#include "app/Period.h"
 #include "core/SysVars.h"
 #include "platform/Literal.h"
 #include "platform/Text.h"
@@ -208,6 +209,20 @@ TEST_F(RepFormViewTest, ClosingFromTheOwnWindowMarksItForReopening) {
   view_->OnClose();
   EXPECT_TRUE(opener_.m_reloadPending);
   EXPECT_TRUE(opener_.m_reopenPending);
+}
+
+TEST_F(RepFormViewTest, AChangedWorkingPeriodCalculatesTheOwnReportAgain) {
+  CPeriod period;
+  view_->m_ownWindow = 44;
+  H().m_keepResults = true;
+  ASSERT_TRUE(view_->CanShow(0));
+  SetFormula("R00101001", 1, "7");
+  ASSERT_TRUE(view_->CanShow(1));  // the same period: the results are kept
+  EXPECT_DOUBLE_EQ(ResNum("R00101001", 1), 1234567);
+  period.ShiftMonths(40, false);
+  ASSERT_TRUE(view_->CanShow(1));
+  EXPECT_FALSE(H().m_keepResults);
+  EXPECT_DOUBLE_EQ(ResNum("R00101001", 1), 7);
 }
 
 TEST_F(RepFormViewTest, RecordedReferencesAreClearedAtTheNextIdleUpdate) {
