@@ -24,6 +24,7 @@
 #include "acct/PrimDocHandler.h"
 #include "acct/SheetLink.h"
 #include "app/Period.h"
+#include "forms/NodeTextHandler.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
 #include "db/TreeSource.h"
@@ -45,6 +46,7 @@ const std::vector<CAcctBaseRow> kBases = {
     {36, MakeHandler<CTurnoverHandler>, nullptr},  // the monthly turnovers between accounts
     {39, MakeHandler<CCorrHandler>, nullptr},      // the correspondences of the sheet
     {40, MakeHandler<CTurnSheetHandler>, nullptr}, // the turnover and balance sheet
+    {45, MakeHandler<CNodeTextHandler>, nullptr},  // the unresolved references of a report form
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
 };
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "builtins/Args.h"
+#include "builtins/DocTotalBuiltins.h"
 #include "builtins/Handlers.h"
 
 namespace bi {
@@ -300,24 +301,24 @@ const CBuiltinEntry kTable[] = {
     {"PRINTER", kG, FnStub, P},
     {"PAGE", kG, FnStub, P},
     // document totals
-    {"SUM0", kG, FnStub, R},
-    {"SUM", kG, FnStub, R},
-    {"SUMS", kG, FnStub, R},
-    {"SUMS2", kG, FnStub, R},
-    {"SUMS3", kG, FnStub, R},
-    {"SUMS4", kG, FnStub, R},
-    {"SUMS5", kG, FnStub, R},
-    {"SUM2", kG, FnStub, R},
-    {"SUM3", kG, FnStub, R},
-    {"SUM4", kG, FnStub, R},
-    {"SUM5", kG, FnStub, R},
-    {"STRDOC", kG, FnStub, R},
-    {"STRDOC2", kG, FnStub, R},
-    {"STRDOC3", kG, FnStub, R},
-    {"STRDOC4", kG, FnStub, R},
-    {"STRDOC5", kG, FnStub, R},
-    {"CALC", kG, FnStub, W},
-    {"CALCDOC", kG, FnStub, W},
+    {"SUM0", kG, FnSum0, R},
+    {"SUM", kG, FnSum, R},
+    {"SUMS", kG, FnSums, R},
+    {"SUMS2", kG, FnSums2, R},
+    {"SUMS3", kG, FnSums3, R},
+    {"SUMS4", kG, FnSums4, R},
+    {"SUMS5", kG, FnSums5, R},
+    {"SUM2", kG, FnSum2, R},
+    {"SUM3", kG, FnSum3, R},
+    {"SUM4", kG, FnSum4, R},
+    {"SUM5", kG, FnSum5, R},
+    {"STRDOC", kG, FnStrDoc, R},
+    {"STRDOC2", kG, FnStrDoc2, R},
+    {"STRDOC3", kG, FnStrDoc3, R},
+    {"STRDOC4", kG, FnStrDoc4, R},
+    {"STRDOC5", kG, FnStrDoc5, R},
+    {"CALC", kG, FnCalc, W},
+    {"CALCDOC", kG, FnCalcDoc, W},
 };
 
 }  // namespace

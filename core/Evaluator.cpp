@@ -94,6 +94,11 @@ void CEvaluator::RegisterBuiltins() {
   EnterSystemVariables(*this);
   m_isBusyIndex = SysVarIndex(SysVar::IsBusy);
   EnterBuiltinTable();
+  // A number typed into a report form is kept as the formula
+  // "GETNUMBER,<value>": the name is an empty variable of the system's, so
+  // that the formula gives the value.
+  const CValue empty;
+  SetVar("GETNUMBER", &empty);
 }
 
 void CEvaluator::EnterBuiltinTable() {

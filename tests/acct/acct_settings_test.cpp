@@ -89,7 +89,7 @@ TEST_F(AcctSettingsTest, TheTableHoldsTheEngineNamesThenTheSettingsThenTheBuilti
     EXPECT_TRUE(s->IsNamed(builtins[i].name)) << i;
     EXPECT_EQ(s->kind, SYM_FUNCTION) << builtins[i].name;
   }
-  EXPECT_EQ(g_pEvaluator->LastSymbol() + 1, 415);
+  EXPECT_EQ(g_pEvaluator->LastSymbol() + 1, 416);  // GETNUMBER among the engine names
   EXPECT_EQ(std::string(builtins.front().name), "CTRLCOUNT");
   EXPECT_EQ(std::string(builtins.back().name), "SETSUMDOC");
 }

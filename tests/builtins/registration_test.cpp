@@ -104,7 +104,9 @@ TEST_F(BiTest, IfAndNilComeFirstAndTheFunctionsFollowInTheirOrderAndKinds) {
     // Entered, not refused for an earlier name: the table's own handler.
     EXPECT_EQ(s->value.Handler(), table[i].handler) << s->name;
   }
-  EXPECT_EQ(fresh.LastSymbol(), first + 249);
+  // GETNUMBER, the variable of typed report numbers, follows the functions.
+  EXPECT_EQ(fresh.FindSymbolIndex("GETNUMBER"), first + 250);
+  EXPECT_EQ(fresh.LastSymbol(), first + 250);
   EXPECT_GE(CEvaluator::kSymbolCount - (fresh.LastSymbol() + 1), 90);
 }
 
