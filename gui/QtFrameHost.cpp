@@ -274,10 +274,11 @@ void CQtFrameHost::PassActivation(CChildFrame* going) {
   --passing_;
   // Told once the close has run to its end: the window that opened the one
   // closing must see its child gone, or it would close it a second time and
-  // not be shown again. Nothing is told when another frame was told first.
+  // not be shown again. Nothing is told when another frame was told first,
+  // nor to a frame disabled by a modal run, whose end activates its caller.
   const long told = told_;
   QTimer::singleShot(0, next, [this, next, told] {
-    if (told_ == told && ActiveChild() == next) TellActivated(*next);
+    if (told_ == told && ActiveChild() == next && next->isEnabled()) TellActivated(*next);
   });
 }
 
