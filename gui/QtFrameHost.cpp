@@ -100,6 +100,13 @@ class CQtFrameHost::MenuWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+      // Esc reaches the bar itself only with no drop-down open: the bar
+      // opened by keyboard is left, and the keys go back to the window.
+      if (key->key() == Qt::Key_Escape)
+        QTimer::singleShot(0, bar, [this] { host_.FocusActiveView(); });
+      return false;
+    }
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu) return false;
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
@@ -174,6 +181,7 @@ void CQtFrameHost::CloseFrame(plat::FrameHandle frame) {
   // The client may have made or closed frames meanwhile: look again.
   children_.erase(frame);
   if (child) {
+    PassActivation(child);
     child->hide();
     child->deleteLater();
     std::erase_if(closed_, [](const QPointer<CChildFrame>& c) { return c.isNull(); });
@@ -223,19 +231,55 @@ void CQtFrameHost::ActivateFrame(plat::FrameHandle frame) {
   CChildFrame* child = Child(frame);
   if (!child || child->Closing() || !frame_) return;
   if (frame_->MdiArea()->activeSubWindow() == child) {
-    child->Client().OnFrameActivate();
+    TellActivated(*child);
   } else {
     frame_->MdiArea()->setActiveSubWindow(child);
   }
+}
+
+void CQtFrameHost::TellActivated(CChildFrame& child) {
+  ++told_;
+  child.Client().OnFrameActivate();
 }
 
 void CQtFrameHost::OnSubWindowActivated(QMdiSubWindow* window) {
   ++activations_;
   if (!metricsMeasured_) return;  // the style's probes
   auto* child = qobject_cast<CChildFrame*>(window);
-  if (child && !child->Closing() && Child(child->Handle()) == child)
-    child->Client().OnFrameActivate();
+  if (child && !child->Closing() && Child(child->Handle()) == child && !passing_)
+    TellActivated(*child);
   if (onWake) onWake();
+}
+
+void CQtFrameHost::PassActivation(CChildFrame* going) {
+  // The current one, also while a box or a dialog has the main window
+  // inactive.
+  if (!frame_ || frame_->MdiArea()->currentSubWindow() != going) return;
+  // Left to Qt, the hidden frame stays the MDI area's active one until it is
+  // deleted, and the area then activates a frame in the order the frames
+  // were made: the panel's, which closes its child windows. The activation
+  // goes instead to the frame that was active before, the frame of the
+  // window that opened this one.
+  const QList<QMdiSubWindow*> history =
+      frame_->MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  CChildFrame* next = nullptr;
+  for (auto it = history.crbegin(); it != history.crend() && !next; ++it) {
+    auto* c = qobject_cast<CChildFrame*>(*it);
+    if (c && c != going && !c->Closing() && c->isVisible() && Child(c->Handle()) == c) next = c;
+  }
+  if (!next) return;
+  ++passing_;
+  frame_->MdiArea()->setActiveSubWindow(next);
+  FocusActiveView();  // the focus must leave the frame before it hides
+  --passing_;
+  // Told once the close has run to its end: the window that opened the one
+  // closing must see its child gone, or it would close it a second time and
+  // not be shown again. Nothing is told when another frame was told first,
+  // nor to a frame disabled by a modal run, whose end activates its caller.
+  const long told = told_;
+  QTimer::singleShot(0, next, [this, next, told] {
+    if (told_ == told && ActiveChild() == next && next->isEnabled()) TellActivated(*next);
+  });
 }
 
 int CQtFrameHost::EnableFrames(int keepWindow, bool enable) {
@@ -375,6 +419,7 @@ bool CQtFrameHost::CreateMainFrame(const plat::MainFrameParams& params) {
   frame_ = std::make_unique<CMFrame>();
   frame_->SetCloseCheck([this] { return !canClose || canClose(); });
   frame_->onCommand = [this](int command) { RouteCommand(command); };
+  frame_->menuBar()->installEventFilter(watcher_.get());
   frame_->onActivate = [this](bool active) {
     frame_->Rules().OnActivate(active);
     if (!active) return;
@@ -383,7 +428,7 @@ bool CQtFrameHost::CreateMainFrame(const plat::MainFrameParams& params) {
     const long seen = activations_;
     QTimer::singleShot(0, frame_.get(), [this, seen] {
       if (activations_ != seen) return;
-      if (CChildFrame* child = ActiveChild()) child->Client().OnFrameActivate();
+      if (CChildFrame* child = ActiveChild()) TellActivated(*child);
     });
   };
   QObject::connect(frame_->MdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
@@ -408,7 +453,12 @@ QMenu* CQtFrameHost::Render(const plat::MenuSlots& subMenus, int slot) {
         QAction* a = q->addAction(ToQt(item.text));
         a->setData(item.command);
         const int command = item.command;
-        QObject::connect(a, &QAction::triggered, q, [this, command] { RouteCommand(command); });
+        QObject::connect(a, &QAction::triggered, q, [this, command] {
+          // The keys go to the window again, the command already seeing its
+          // view with the focus.
+          FocusActiveView();
+          RouteCommand(command);
+        });
         break;
       }
       case plat::MenuItem::Kind::kSeparator: q->addSeparator(); break;
@@ -512,6 +562,18 @@ void CQtFrameHost::OpenMenuBar() {
         break;
       }
   });
+}
+
+void CQtFrameHost::FocusActiveView() {
+  CChildFrame* child = ActiveChild();
+  if (!child || !child->isEnabled()) return;
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus && child->isAncestorOf(focus)) return;
+  // The widget that had the focus inside the frame (the grid, or its open
+  // cell editor), else the view.
+  QWidget* last = child->focusWidget();
+  QWidget* to = last && child->isAncestorOf(last) ? last : child->View();
+  if (to) to->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- routing ---------------------------------------------------------------------

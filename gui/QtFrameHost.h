@@ -95,6 +95,10 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void ShowIdleMessage() override;
   void EnableCloseItem(bool enable) override;
   void OpenMenuBar() override;
+  // Gives the keys back to the active frame, to the widget inside it that
+  // had them, unless they are there already: after a menu command, or when
+  // the menu bar opened by keyboard is left.
+  void FocusActiveView();
   int TrackPopupMenu(plat::FrameHandle frame, const plat::Menu& menu,
                      const plat::MenuSlots& subMenus) override;
   void BeginWaitCursor() override;
@@ -133,6 +137,11 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   QMenu* Render(const plat::MenuSlots& subMenus, int slot);
   void Deliver(plat::FrameHandle frame, int command);
   void OnSubWindowActivated(QMdiSubWindow* window);
+  // Tells the frame's client that it became the active one.
+  void TellActivated(CChildFrame& child);
+  // The active frame is about to go: the frame active before it comes
+  // forward, its client told once the close has run.
+  void PassActivation(CChildFrame* going);
 
   std::unique_ptr<CMFrame> frame_;
   plat::MainFrameParams params_;
@@ -152,6 +161,8 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   std::vector<QEventLoop*> loops_;  // the nested loops running, innermost last
   int cursorDepth_ = 0;
   long activations_ = 0;
+  long told_ = 0;    // activations told to the clients
+  int passing_ = 0;  // an activation handed on by a close: told later
 };
 
 }  // namespace gui

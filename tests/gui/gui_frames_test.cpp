@@ -169,6 +169,28 @@ TEST_F(GuiFrames, TheActiveFrameIsActivatedAgainWhenTheMainWindowComesBack) {
   EXPECT_EQ(log_, std::vector<std::string>{"a 33001"});
 }
 
+TEST_F(GuiFrames, ClosingTheActiveFrameBringsBackTheOneActiveBeforeToldOnceAfterTheClose) {
+  // Made in this order, each active as it is made: the first frame, then a
+  // frame opened from the second one.
+  Recorder first;
+  first.log = &log_;
+  host_.CreateFrame(first, 1, 2, {0, 0, 300, 200}, {});
+  const plat::FrameHandle fa = host_.CreateFrame(a_, 2, 2, {10, 10, 300, 200}, {});
+  const plat::FrameHandle fb = host_.CreateFrame(b_, 3, 2, {40, 40, 340, 240}, {});
+  QCoreApplication::processEvents();
+  const int firstBefore = first.activations;
+  const int aBefore = a_.activations;
+  host_.CloseFrame(fb);
+  EXPECT_EQ(host_.ActiveChild(), host_.Child(fa));
+  EXPECT_EQ(a_.activations, aBefore);  // not while the close runs
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host_.ActiveChild(), host_.Child(fa));
+  EXPECT_EQ(a_.activations, aBefore + 1);
+  EXPECT_EQ(first.activations, firstBefore);
+}
+
 TEST_F(GuiFrames, UpdatePassesDisableWhatNothingHandles) {
   plat::Menu bar;
   plat::MenuSlots subMenus;

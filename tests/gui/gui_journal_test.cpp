@@ -3,7 +3,8 @@
 // logged in. The panel's "Журнал проводок" shows March's postings with their
 // total; Enter on the debit document of the first cash posting asks to
 // create the cash receipt order and shows its card, where the payer typed
-// reaches the document; the postings that failed the check show in their
+// reaches the document; Esc closes the card and brings the journal back,
+// still open; the postings that failed the check show in their
 // window over the journal and leave it once mended.
 #include <gtest/gtest.h>
 
@@ -71,9 +72,9 @@ bool Save(gui::CMFrame& frame, const char* name, QWidget* box = nullptr) {
 }
 
 TEST(GuiJournal, TheJournalShowsMarchAndADocumentOpensOnItsCard) {
-  std::string entry, firstKey, footer, question, number, date, amount, payer, errorsFirst;
+  std::string entry, firstKey, footer, cashRowPainted, question, number, date, amount, payer, errorsFirst;
   int rows = -1, errorRows = -1, errorRowsAfter = -1;
-  bool done = false;
+  bool done = false, journalKept = false;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     Poll(&frame, [&, state = 0]() mutable {
       // The window objects are taken anew: the start may build the list again.
@@ -94,6 +95,9 @@ TEST(GuiJournal, TheJournalShowsMarchAndADocumentOpensOnItsCard) {
             b->click();
             break;
           }
+        // The window system gives the main window back after the box (the
+        // offscreen one does not), and with it the keys.
+        frame.activateWindow();
         return false;
       }
       if (QApplication::activeModalWidget()) return false;
@@ -137,16 +141,23 @@ TEST(GuiJournal, TheJournalShowsMarchAndADocumentOpensOnItsCard) {
           return false;
         }
         case 3: {
-          // The card closes, and the frame that comes forward is the
-          // panel's, which closes the journal as its child.
-          if (card->m_open || !shown(panel)) return false;
+          // The card closes, and the journal that opened it comes forward
+          // again, still open and the current window, the panel behind it.
+          if (card->m_open || !shown(journal) || g_pSystemApp->m_pActiveWindow != journal)
+            return false;
+          journalKept = panel->m_pChild == journal && journal->m_pChild == nullptr;
+          EXPECT_TRUE(Save(frame, "journal_after_card.png"));
+          // The row of the card's posting is painted with its texts.
+          const std::vector<std::string> painted =
+              guitest::PaintedRowTexts(GridOf(frame, journal), ColumnOf(*journal, "Сумма"));
+          const int cash = RowOfKey(*journal, "103030004") - GridOf(frame, journal)->View().m_topRow;
+          if (cash >= 0 && cash < static_cast<int>(painted.size()))
+            cashRowPainted = painted[static_cast<std::size_t>(cash)];
           {
             CTableUseScope docs(37, 1);
             if (docs.Open(false) && GetTable(37)->Seek("103030004000001", false))
               payer = plat::AnsiToUtf8(plat::Trim(GetTable(37)->GetFieldStringByName("D_NAME")));
           }
-          panel->SetCurrentRow(3);
-          guitest::PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
           ++state;
           return false;
         }
@@ -195,6 +206,8 @@ TEST(GuiJournal, TheJournalShowsMarchAndADocumentOpensOnItsCard) {
   EXPECT_EQ(number, "1");
   EXPECT_EQ(date, "03.03.04");
   EXPECT_EQ(amount, "10000.00");
+  EXPECT_TRUE(journalKept);
+  EXPECT_EQ(cashRowPainted, "10000.00");
   EXPECT_EQ(payer, "Банк, чек 1");
   EXPECT_EQ(errorRows, 2);
   EXPECT_EQ(errorsFirst, "Счет  содержит субсчета!\nИспользуйте один из них.");

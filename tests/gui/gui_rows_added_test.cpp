@@ -3,7 +3,8 @@
 // its rows with their texts before anything in it is clicked. In the goods
 // of the analytic plan the add is refused (the window adds no objects yet)
 // and the goods stay painted, whether the menu was opened with the mouse
-// or with Insert from the keyboard.
+// or with Insert from the keyboard. Once the menu is left, by a command or
+// by Esc, the keys the user presses reach the grid again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +70,14 @@ bool RightToRowsMenu(gui::CMFrame& frame) {
   return false;
 }
 
+// A key pressed where the keys go now; false while nothing has them.
+bool PressKey(int key) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return false;
+  PostKey(focus, key);
+  return true;
+}
+
 // In the open menu: the item made active, then Enter.
 bool ChooseWithEnter(int command) {
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -87,6 +96,8 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
   CTblWnd* plan = nullptr;
   gui::CMFrame* main = nullptr;
   std::vector<std::string> goodsBefore, goodsAfter, goodsAfterKeys;
+  int rowBeforeDown = -1, rowAfterCommand = -1, rowAfterEsc = -1;
+  bool gridHasKeys = false;
   bool ended = false;
   guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
     main = &frame;
@@ -127,6 +138,39 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
         goodsAfterKeys = PaintedRowTexts(GridOf(frame, plan), 1);
         QCoreApplication::processEvents();
         EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/rows_added.png")));
+        // The command chosen, Down goes where the keys now go.
+        gridHasKeys = QApplication::focusWidget() == GridOf(frame, plan);
+        plan->SetCurrentRow(0);
+        rowBeforeDown = plan->m_curRow;
+        return PressKey(Qt::Key_Down);
+      },
+      [&] {
+        if (plan->m_curRow == rowBeforeDown) return false;
+        rowAfterCommand = plan->m_curRow;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/menu_keys_back.png")));
+        // Insert again, and the menu left with Esc twice: its drop-down,
+        // then the bar.
+        return PressKey(Qt::Key_Insert);
+      },
+      [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return false;
+        PostKey(menu, Qt::Key_Escape);
+        return true;
+      },
+      [&] {
+        if (QApplication::activePopupWidget() || QApplication::focusWidget() != frame.menuBar())
+          return false;
+        return PressKey(Qt::Key_Escape);
+      },
+      [&] {
+        if (QApplication::focusWidget() == frame.menuBar()) return false;
+        return PressKey(Qt::Key_Up);
+      },
+      [&] {
+        if (plan->m_curRow == rowAfterCommand) return false;
+        rowAfterEsc = plan->m_curRow;
         ended = true;
         return true;
       },
@@ -136,6 +180,9 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
   EXPECT_EQ(goodsBefore, (std::vector<std::string>{"Пылесос", "Утюг", "Чайник электрический"}));
   EXPECT_EQ(goodsAfter, goodsBefore);
   EXPECT_EQ(goodsAfterKeys, goodsBefore);
+  EXPECT_TRUE(gridHasKeys);
+  EXPECT_EQ(rowAfterCommand, rowBeforeDown + 1);
+  EXPECT_EQ(rowAfterEsc, rowBeforeDown);
 }
 
 }  // namespace
