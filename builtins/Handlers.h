@@ -181,4 +181,20 @@ BI_HANDLER(FnSetBase);
 BI_HANDLER(FnXval);
 BI_HANDLER(FnKeyReplace);
 
+// The working date and period (PeriodBuiltins.cpp).
+BI_HANDLER(FnCurYear);
+BI_HANDLER(FnCurMonth);
+BI_HANDLER(FnCurKv);
+BI_HANDLER(FnCurDay);
+BI_HANDLER(FnFDay);
+BI_HANDLER(FnLDay);
+BI_HANDLER(FnFirstP);
+BI_HANDLER(FnLastP);
+BI_HANDLER(FnSetDate);
+BI_HANDLER(FnIsToday);
+BI_HANDLER(FnIsCur);
+BI_HANDLER(FnDispCurdate);
+BI_HANDLER(FnFdNpp);
+BI_HANDLER(FnNextP);
+
 }  // namespace bi
