@@ -181,6 +181,17 @@ BI_HANDLER(FnSetBase);
 BI_HANDLER(FnXval);
 BI_HANDLER(FnKeyReplace);
 
+// Table windows in tree mode (TreeBuiltins.cpp).
+BI_HANDLER(FnTreeInit);
+BI_HANDLER(FnTreeAdd);
+BI_HANDLER(FnTreeDel);
+BI_HANDLER(FnSetPart);
+BI_HANDLER(FnNPart);
+BI_HANDLER(FnTreeLevel);
+BI_HANDLER(FnTreeBEmpty);
+BI_HANDLER(FnTreeBDel);
+BI_HANDLER(FnTreeGo);
+
 // The working date and period (PeriodBuiltins.cpp).
 BI_HANDLER(FnCurYear);
 BI_HANDLER(FnCurMonth);
