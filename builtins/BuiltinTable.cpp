@@ -84,7 +84,7 @@ const CBuiltinEntry kTable[] = {
     {"SETPROMPT", kG, FnStub, R},
     {"TESTBREAK", kG, FnStub, R},
     // printing
-    {"PRINT", kG, FnStub, P},
+    {"PRINT", kG, FnPrint, P},
     // dates
     {"DATE", kG, FnDate, R},
     {"CTOD", kG, FnCtod, R},
@@ -140,15 +140,15 @@ const CBuiltinEntry kTable[] = {
     // files
     {"KEYREPLACE", kG, FnKeyReplace, W},
     // frames and windows
-    {"GETFRAME", kG, FnStub, R},
-    {"REFRESHALL", kG, FnStub, R},
+    {"GETFRAME", kG, FnGetFrame, R},
+    {"REFRESHALL", kG, FnRefreshAll, R},
     {"SYSVALUE", kG, FnSysValue, R},
-    {"TBLSEARCH", kG, FnStub, R},
-    {"OBJ_DO", kG, FnStub, R},
-    {"RDP", kG, FnStub, R},
-    {"GETCOMBO", kG, FnStub, R},
-    {"CPY", kG, FnStub, R},
-    {"NEW_CODE", kG, FnStub, W},
+    {"TBLSEARCH", kG, FnTblSearch, R},
+    {"OBJ_DO", kG, FnObjDo, R},
+    {"RDP", kG, FnRdp, R},
+    {"GETCOMBO", kG, FnGetCombo, R},
+    {"CPY", kG, FnCpy, R},
+    {"NEW_CODE", kG, FnNewCode, W},
     // numbers
     {"ABS", kG, FnStub, R},
     // the working period
@@ -169,7 +169,7 @@ const CBuiltinEntry kTable[] = {
     // dates
     {"GET_NKV", kG, FnGetNkv, R},
     // input
-    {"ASK", kG, FnStub, R},
+    {"ASK", kG, FnAsk, R},
     // formulas
     {"XVAL", kG, FnXval, W},
     // report tables
@@ -324,4 +324,7 @@ const CBuiltinEntry kTable[] = {
 
 std::span<const CBuiltinEntry> BuiltinTable() { return {kTable, std::size(kTable)}; }
 
-void InstallBuiltins() { SetBuiltinTable(kTable, std::size(kTable)); }
+void InstallBuiltins() {
+  SetBuiltinTable(kTable, std::size(kTable));
+  SetSysValueBody(FnSysValueBody);
+}

@@ -192,6 +192,20 @@ BI_HANDLER(FnTreeBEmpty);
 BI_HANDLER(FnTreeBDel);
 BI_HANDLER(FnTreeGo);
 
+// Windows, frames, input and look-ups (FrameBuiltins.cpp); SYSVALUE's body,
+// installed with the table.
+BI_HANDLER(FnSysValueBody);
+BI_HANDLER(FnGetFrame);
+BI_HANDLER(FnRefreshAll);
+BI_HANDLER(FnTblSearch);
+BI_HANDLER(FnObjDo);
+BI_HANDLER(FnRdp);
+BI_HANDLER(FnGetCombo);
+BI_HANDLER(FnCpy);
+BI_HANDLER(FnNewCode);
+BI_HANDLER(FnAsk);
+BI_HANDLER(FnPrint);
+
 // The working date and period (PeriodBuiltins.cpp).
 BI_HANDLER(FnCurYear);
 BI_HANDLER(FnCurMonth);

@@ -20,9 +20,10 @@ class FormulaTest : public Base {
   void SetUp() override {
     InstallBuiltins();
     Base::SetUp();
+    SetCurrent(nullptr);
   }
   void TearDown() override {
-    SetSysVar(SysVar::CUR_W, CValue());
+    SetCurrent(nullptr);
     Ev().ReleaseTables();
     Ev().m_showErrors = true;
     Base::TearDown();

@@ -161,10 +161,11 @@ TEST_F(WinBiTest, PositionsMoveTheCurrentRowAndCountTheRows) {
 TEST_F(WinBiTest, LoadTakesBasesIntoTheWindowsScopeAndUnloadGivesThemBack) {
   CTblWnd& w = TenRows();
   const std::string dbf = MakeTable("L.DBF", {{"X", "C", 2, 0}}, {{"a"}});
+  MakeIndex(dbf, "L.NTX", "X");
   CDbTable& t = *GetTable(30);
   t.m_alias = "L";
   ASSERT_TRUE(EvalCompile("|n| 'T:\\L.DBF'", t.m_pathCode));
-  EXPECT_TRUE(Logical("CUR_W:LOAD(30, 0)"));
+  EXPECT_TRUE(Logical("CUR_W:LOAD(30, 1)"));
   EXPECT_TRUE(t.IsOpen());
   ASSERT_EQ(w.m_scope.m_entries.size(), 1u);
   Eval("CUR_W:UNLOAD()");
