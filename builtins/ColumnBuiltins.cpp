@@ -184,7 +184,11 @@ BI_HANDLER(FnAllRights) {
 BI_HANDLER(FnFindCol) {
   BI_TABLE_OR_529(w);
   if (!IsTextArg(a, 0)) return kMsgBadArgs;
-  r = CValue(w->FindColumn(Arg(a, 0).TextView()));
+  // FindColumn falls back to the current column; FINDCOL tells "none".
+  int found = -1;
+  for (int c = 0; c < w->GetColumnCount() && found < 0; ++c)
+    if (w->m_columns[static_cast<std::size_t>(c)].MatchName(Arg(a, 0).TextView())) found = c;
+  r = CValue(found);
   return 0;
 }
 

@@ -170,7 +170,7 @@ BI_HANDLER(FnGetCombo) {
   if (scope.Open() && !key.empty()) {
     CDbTable& t = *GetTable(kCodeListBase);
     // The list key is compared untrimmed: a key must come at its full width.
-    for (t.Seek(key); !t.IsEof() && t.GetFieldString(0) == key; t.Skip(1)) {
+    for (t.Seek(key); !t.IsEof() && t.GetFieldRaw(0) == key; t.Skip(1)) {
       if (std::string(plat::Trim(t.GetFieldString(3))) == code) {
         text = std::string(plat::Trim(t.GetFieldString(2)));
         break;

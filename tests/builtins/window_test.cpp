@@ -219,10 +219,14 @@ TEST_F(WinBiTest, ExpTableRunsItsCodeOverTheRowsAndPutsEverythingBack) {
 TEST_F(WinBiTest, PermissionSettersAreRefusedInARestrictedRun) {
   CTblWnd& w = TenRows();
   ASSERT_TRUE(Logical("PUBLICS('RV')"));
-  const char* refused[] = {"CUR_W:SAFETY(.T.)", "CUR_W:COLSAFETY(1, .T.)", "CUR_W:COLVALUE(1, 5)",
-                           "CUR_W:TREE_ADD()"};
+  const char* refused[] = {"CUR_W:SAFETY(.T.)", "CUR_W:App(.F.)", "CUR_W:DEL(.F.)",
+                           "CUR_W:COLSAFETY(1, .T.)", "CUR_W:COLVALUE(1, 5)",
+                           "SYSVALUE(33034, CUR_W, .T.)", "CUR_W:TREE_ADD()"};
   for (const char* text : refused) EXPECT_EQ(RunRestricted(text), 560) << text;
   EXPECT_FALSE(w.m_readOnly);
+  EXPECT_TRUE(w.m_appendRows);
+  EXPECT_TRUE(w.m_deleteRecords);
+  EXPECT_FALSE(w.m_movable);
   EXPECT_TRUE(w.m_columns[1].m_editable);
   EXPECT_DOUBLE_EQ(w.m_pTable->GetFieldDouble(1), 1);
   CValue r;
