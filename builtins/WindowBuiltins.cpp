@@ -39,6 +39,7 @@ class RowRunScope {
   explicit RowRunScope(CTblWnd& w)
       : m_w(w), m_row(w.m_curRow), m_base(g_CurBase), m_wasRunning(w.m_rowLoopRunning) {
     w.m_pTable->Select();
+    g_CurBase = w.m_pTable->GetTableNumber();
     w.GoFirstRow();
     w.m_rowLoopRunning = true;
   }

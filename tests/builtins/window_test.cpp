@@ -188,6 +188,7 @@ TEST_F(WinBiTest, ExpTableRunsItsCodeOverTheRowsAndPutsEverythingBack) {
   const Case cases[] = {
       {"RUNS++, .T.", {}, {}, true, 10},
       {"RUNS++, .T.", {1, 4, 8}, {}, true, 3},
+      {"RUNS := RUNS + AMT, .T.", {1, 4, 8}, {}, true, 2 + 5 + 9},  // the rows' own fields
       {"RUNS++", {}, {}, false, 1},  // a number is not true
       {"RUNS++, .T.", {}, {27}, false, 1},
   };
@@ -195,6 +196,7 @@ TEST_F(WinBiTest, ExpTableRunsItsCodeOverTheRowsAndPutsEverythingBack) {
     w.UnselectAll();
     for (int row : c.selected) w.SelectRow(row);
     w.SetCurrentRow(5);
+    g_CurBase = 7;
     const int base = g_CurBase;
     Eval("RUNS := 0");
     ui_->pendingKeys.assign(c.esc.begin(), c.esc.end());
