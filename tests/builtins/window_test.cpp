@@ -236,3 +236,21 @@ TEST_F(WinBiTest, PermissionSettersAreRefusedInARestrictedRun) {
   EXPECT_EQ(RunRestricted("CUR_W:COLVALUE(1)", &r), 0);
   EXPECT_DOUBLE_EQ(r.GetNumber(), 1);
 }
+
+TEST_F(WinBiTest, APostedDeleteInAViewOnlyWindowIsRefusedAsItsKeyIs) {
+  CTblWnd& w = TenRows();
+  GiveFrame(w);
+  w.m_readOnly = true;
+  w.m_pViewHandler.reset();  // the action runs at once, with no post step
+  EXPECT_EQ(RunRestricted("CUR_W:DoKeys(28)"), 0);
+  EXPECT_EQ(host_->PostedCount(), 1u);
+  host_->DeliverPosted();
+  EXPECT_EQ(w.GetRowCount(), 10);
+  w.m_readOnly = false;
+  const bool ask = SysVarLogical(SysVar::Mess_Del);
+  SetSysVarLogical(SysVar::Mess_Del, false);
+  Eval("CUR_W:DoKeys(28)");
+  host_->DeliverPosted();
+  EXPECT_EQ(w.GetRowCount(), 9);  // the same command deletes where the window allows it
+  SetSysVarLogical(SysVar::Mess_Del, ask);
+}
