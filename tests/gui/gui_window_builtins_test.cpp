@@ -1,5 +1,6 @@
 // The window built-ins in the running program on 15 March 2004: ASK shows
-// the input window and its value reaches the variable, TBLSEARCH runs the
+// the input window and its value reaches a referenced variable (never a plain
+// value, nor a system variable in a restricted run), TBLSEARCH runs the
 // chart of accounts for a choice made with Ctrl+Enter, and a new account added in the chart
 // takes its place under its group. Each is photographed.
 #include <QApplication>
@@ -63,25 +64,48 @@ int RowOf(CTblWnd& w, const std::string& key) {
   return -1;
 }
 
-TEST(GuiWindowBuiltins, AskShowsTheInputWindowAndTheValueReachesTheVariable) {
+TEST(GuiWindowBuiltins, AskShowsTheInputWindowAndTheValueReachesOnlyAReferencedVariable) {
   bool asked = false;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     auto* input = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kInput));
     ASSERT_NE(input, nullptr);
-    guitest::Poll(&frame, [&] {
-      if (!Shown(frame, input)) return false;
-      asked = true;
-      Shot(frame, "ask_input.png");
-      input->m_editing = true;
-      EXPECT_TRUE(input->SetColumnText(1, "12.5", false, true));
-      input->EndEdit();
-      return true;
-    });
+    // The next input window is photographed (once) and answered with text.
+    auto answer = [&frame, input, &asked](std::string text) {
+      guitest::Poll(&frame, [&frame, input, &asked, text] {
+        if (!Shown(frame, input)) return false;
+        if (!asked) Shot(frame, "ask_input.png");
+        asked = true;
+        input->m_editing = true;
+        EXPECT_TRUE(input->SetColumnText(1, text, false, true));
+        input->EndEdit();
+        return true;
+      });
+    };
+    answer("12.5");
     Evaluate("PUBLICS('X')");
     Evaluate("X := 0");
     const CValue ok = Evaluate(std::string("ASK('Сумма платежа', @X, 'N', 12, 2)"_w));
     EXPECT_TRUE(ok.GetLogical());
     EXPECT_EQ(Evaluate("STR(X, 12, 2)").String(), "       12.50");
+    // Without a reference the answer goes nowhere.
+    answer("3");
+    EXPECT_TRUE(Evaluate("ASK('x', X)").GetLogical());
+    EXPECT_EQ(Evaluate("STR(X, 12, 2)").String(), "       12.50");
+    // A restricted run never writes the answer into a system variable.
+    const std::string sysDir = SysVarText(SysVar::Sys_Dir);
+    CCodeArray code;
+    {
+      CRestrictedMode mode(*g_pEvaluator);
+      ASSERT_TRUE(g_pEvaluator->Compile("ASK('x', @Sys_Dir)", code));
+    }
+    answer("Z:\\");
+    const bool shown = g_pEvaluator->m_showErrors;
+    g_pEvaluator->m_showErrors = false;
+    CValue r;
+    g_pEvaluator->Execute(code, &r);
+    g_pEvaluator->m_showErrors = shown;
+    EXPECT_EQ(g_pEvaluator->m_lastError, 560);
+    EXPECT_EQ(SysVarText(SysVar::Sys_Dir), sysDir);
     frame.close();
   });
   EXPECT_TRUE(asked);
