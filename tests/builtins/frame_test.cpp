@@ -99,3 +99,21 @@ TEST_F(AppBiTest, LastYearsFileIsLookedForBesideTheWorkingYear) {
   SetSysVarLogical(SysVar::IsRep, false);
   EXPECT_EQ(Error("CPY(5)"), 524);
 }
+
+TEST_F(AppBiTest, AllRightsAreFullRightsOfTheUserOrOfTheWindowItself) {
+  TestWnd* w = Add(12);
+  SetCurrent(w);
+  ui_->ClearRecords();
+  EXPECT_TRUE(Logical("CUR_W:AllRights(.T.)"));
+  EXPECT_TRUE(ui_->messages.empty());
+  app_->access = 2;  // view only
+  EXPECT_FALSE(Logical("CUR_W:AllRights()"));
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_FALSE(Logical("CUR_W:AllRights(.T.)"));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadString(777));
+  // The window's own rights stand over the user's.
+  w->m_ownRights = CValue(3);
+  EXPECT_TRUE(Logical("CUR_W:AllRights(.T.)"));
+  EXPECT_EQ(ui_->messages.size(), 1u);
+}
