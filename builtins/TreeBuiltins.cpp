@@ -32,18 +32,6 @@ bool CompileInto(CEvaluator& ev, const CArgList& a, int i, CCodeArray& code) {
   return true;
 }
 
-// The walk mode that runs only the walk action, put back on every path out.
-class WalkOnlyScope {
- public:
-  explicit WalkOnlyScope(CTreeSource& t) : m_t(t) { m_t.m_mode = kTreeModeWalkOnly; }
-  ~WalkOnlyScope() { m_t.m_mode = 0; }
-  WalkOnlyScope(const WalkOnlyScope&) = delete;
-  WalkOnlyScope& operator=(const WalkOnlyScope&) = delete;
-
- private:
-  CTreeSource& m_t;
-};
-
 }  // namespace
 
 BI_HANDLER(FnTreeInit) {
@@ -134,7 +122,9 @@ BI_HANDLER(FnTreeGo) {
   const std::string key = IsTextArg(a, 1) ? Arg(a, 1).String() : t->GetNodeKey();
   bool ok;
   {
-    WalkOnlyScope mode(*t);
+    // Only the walk action runs; walk mode 0 comes back on every path out.
+    t->m_mode = 0;
+    CWalkModeScope mode(*t, kTreeModeWalkOnly);
     ok = t->Walk(key, Given(a, 2) ? a[2] : nullptr, Given(a, 3) ? a[3] : nullptr,
                  Given(a, 4) ? a[4] : nullptr);
   }
