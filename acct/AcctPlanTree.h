@@ -13,22 +13,6 @@
 class CAcctPlanHandler;
 class CTblHandler;
 
-// A walk mode for the life of the object; the mode before it comes back on
-// every way out.
-class CWalkModeScope {
- public:
-  CWalkModeScope(CTreeSource& tree, int mode) : tree_(tree), saved_(tree.m_mode) {
-    tree.m_mode = mode;
-  }
-  ~CWalkModeScope() { tree_.m_mode = saved_; }
-  CWalkModeScope(const CWalkModeScope&) = delete;
-  CWalkModeScope& operator=(const CWalkModeScope&) = delete;
-
- private:
-  CTreeSource& tree_;
-  int saved_;
-};
-
 class CAcctPlanTree : public CTreeSource {
  public:
   // The walk modes served here; the balance computations add theirs.

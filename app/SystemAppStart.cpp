@@ -114,9 +114,7 @@ bool CSystemApp::InitInstance() {
     CValue zero(0);
     SetSysVar(SysVar::R_Work, zero);
     m_pActiveWindow = GetWindow(1);
-    CValue window;
-    window.SetObject(m_pActiveWindow);
-    SetSysVar(SysVar::CUR_W, window);
+    SetSysVar(SysVar::CUR_W, CValue(m_pActiveWindow));
   }
   WriteWorked(m_profileName, 1);
   if (m_startMode == kFirstStart || m_startMode == kTestPending) {

@@ -13,6 +13,8 @@
 // value and assigns the result last.
 #include "core/Evaluator.h"
 
+class CTableUseScope;
+
 #define BI_HANDLER(name) int name(CEvaluator& ev, CArgList& a, CValue& r)
 
 namespace bi {
@@ -115,5 +117,109 @@ BI_HANDLER(FnFLock);
 BI_HANDLER(FnUnlock);
 BI_HANDLER(FnAlias);
 BI_HANDLER(FnDbSelect);
+// USE's body over a usage scope: the evaluator's, or a window's own (LOAD).
+int TakeBases(CTableUseScope& scope, const CArgList& a, CValue& r, bool createWithoutAsking);
+
+// Window objects: properties and actions (WindowBuiltins.cpp).
+BI_HANDLER(FnModify);
+BI_HANDLER(FnSafety);
+BI_HANDLER(FnAct);
+BI_HANDLER(FnId);
+BI_HANDLER(FnType);
+BI_HANDLER(FnLastRow);
+BI_HANDLER(FnLastCol);
+BI_HANDLER(FnNext);
+BI_HANDLER(FnReinit);
+BI_HANDLER(FnIsNext);
+BI_HANDLER(FnRSearch);
+BI_HANDLER(FnIsSoft);
+BI_HANDLER(FnSkey);
+BI_HANDLER(FnCargo);
+BI_HANDLER(FnGetParent);
+BI_HANDLER(FnCursor);
+BI_HANDLER(FnIsAlfa);
+BI_HANDLER(FnIsInit);
+BI_HANDLER(FnColPos);
+BI_HANDLER(FnColCount);
+BI_HANDLER(FnInSet);
+BI_HANDLER(FnColValue);
+BI_HANDLER(FnDispValue);
+BI_HANDLER(FnSet);
+BI_HANDLER(FnDisp);
+BI_HANDLER(FnKeyFilter);
+BI_HANDLER(FnColSafety);
+BI_HANDLER(FnExpTable);
+BI_HANDLER(FnObjNext);
+BI_HANDLER(FnDoKeys);
+BI_HANDLER(FnPan1);
+BI_HANDLER(FnPan2);
+BI_HANDLER(FnDoSearch);
+BI_HANDLER(FnReload);
+BI_HANDLER(FnDoMenu);
+BI_HANDLER(FnLoad);
+BI_HANDLER(FnUnload);
+
+// Rows, selection, permissions and columns of table windows; XVAL and
+// KEYREPLACE (ColumnBuiltins.cpp).
+BI_HANDLER(FnSelect);
+BI_HANDLER(FnApp);
+BI_HANDLER(FnDel);
+BI_HANDLER(FnIsScroll);
+BI_HANDLER(FnRefresh);
+BI_HANDLER(FnRefreshCur);
+BI_HANDLER(FnSetFilterW);
+BI_HANDLER(FnIsFilter);
+BI_HANDLER(FnSetNpp);
+BI_HANDLER(FnInGetSum);
+BI_HANDLER(FnAllRights);
+BI_HANDLER(FnFindCol);
+BI_HANDLER(FnColFoot);
+BI_HANDLER(FnColName);
+BI_HANDLER(FnColIdx);
+BI_HANDLER(FnBlockCnt);
+BI_HANDLER(FnSetBase);
+BI_HANDLER(FnXval);
+BI_HANDLER(FnKeyReplace);
+
+// Table windows in tree mode (TreeBuiltins.cpp).
+BI_HANDLER(FnTreeInit);
+BI_HANDLER(FnTreeAdd);
+BI_HANDLER(FnTreeDel);
+BI_HANDLER(FnSetPart);
+BI_HANDLER(FnNPart);
+BI_HANDLER(FnTreeLevel);
+BI_HANDLER(FnTreeBEmpty);
+BI_HANDLER(FnTreeBDel);
+BI_HANDLER(FnTreeGo);
+
+// Windows, frames, input and look-ups (FrameBuiltins.cpp); SYSVALUE's body,
+// installed with the table.
+BI_HANDLER(FnSysValueBody);
+BI_HANDLER(FnGetFrame);
+BI_HANDLER(FnRefreshAll);
+BI_HANDLER(FnTblSearch);
+BI_HANDLER(FnObjDo);
+BI_HANDLER(FnRdp);
+BI_HANDLER(FnGetCombo);
+BI_HANDLER(FnCpy);
+BI_HANDLER(FnNewCode);
+BI_HANDLER(FnAsk);
+BI_HANDLER(FnPrint);
+
+// The working date and period (PeriodBuiltins.cpp).
+BI_HANDLER(FnCurYear);
+BI_HANDLER(FnCurMonth);
+BI_HANDLER(FnCurKv);
+BI_HANDLER(FnCurDay);
+BI_HANDLER(FnFDay);
+BI_HANDLER(FnLDay);
+BI_HANDLER(FnFirstP);
+BI_HANDLER(FnLastP);
+BI_HANDLER(FnSetDate);
+BI_HANDLER(FnIsToday);
+BI_HANDLER(FnIsCur);
+BI_HANDLER(FnDispCurdate);
+BI_HANDLER(FnFdNpp);
+BI_HANDLER(FnNextP);
 
 }  // namespace bi

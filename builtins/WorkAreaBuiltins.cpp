@@ -37,9 +37,10 @@ CTableUseScope& EvalScope(CEvaluator& ev) {
   return static_cast<CTableUseScope&>(*ev.UseScope());
 }
 
-int UseBases(CEvaluator& ev, CArgList& a, CValue& r, bool createWithoutAsking) {
+}  // namespace
+
+int TakeBases(CTableUseScope& scope, const CArgList& a, CValue& r, bool createWithoutAsking) {
   if (a.GetSize() < 2) return kMsgBadArgs;
-  CTableUseScope& scope = EvalScope(ev);
   if (scope.IsActive()) scope.Release();
   scope.m_entries.clear();
   // Pairs of base and order; a base without an order after it is left out.
@@ -50,6 +51,8 @@ int UseBases(CEvaluator& ev, CArgList& a, CValue& r, bool createWithoutAsking) {
   r.SetLogical(ok);
   return 0;
 }
+
+namespace {
 
 // The file of this process's work index: two users sharing Work_Dir must
 // not build their indexes over each other's.
@@ -238,8 +241,8 @@ BI_HANDLER(FnGoTop) {
   return 0;
 }
 
-BI_HANDLER(FnUse) { return UseBases(ev, a, r, false); }
-BI_HANDLER(FnUseCrt) { return UseBases(ev, a, r, true); }
+BI_HANDLER(FnUse) { return TakeBases(EvalScope(ev), a, r, false); }
+BI_HANDLER(FnUseCrt) { return TakeBases(EvalScope(ev), a, r, true); }
 
 BI_HANDLER(FnUnuse) {
   (void)a;

@@ -16,6 +16,7 @@ const CValue g_Million(1000000);
 namespace {
 
 const CBuiltinEntry* g_builtinTable = nullptr;
+BuiltinFn g_sysValueBody = nullptr;
 std::size_t g_builtinCount = 0;
 
 // The evaluators alive, oldest first: when one goes, the one before it is
@@ -35,6 +36,8 @@ int GroupStyleFromIsBusy() {
 }  // namespace
 
 void ThrowEvalError(int number) { throw CEvalException(number); }
+
+void SetSysValueBody(BuiltinFn body) noexcept { g_sysValueBody = body; }
 
 void SetBuiltinTable(const CBuiltinEntry* table, std::size_t count) noexcept {
   g_builtinTable = table;
@@ -146,6 +149,7 @@ int CEvaluator::RefuseWriteThrough(const CValue& target) {
 }
 
 int CEvaluator::SysValue(CArgList& args, CValue& result) {
+  if (g_sysValueBody) return g_sysValueBody(*this, args, result);
   if (args.empty()) return 524;
   result.Clear();
   return 0;

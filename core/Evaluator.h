@@ -71,6 +71,9 @@ struct CBuiltinEntry {
 // order, after the system variables. Not copied: the table must outlive the
 // evaluators. Without one only the variables are entered.
 void SetBuiltinTable(const CBuiltinEntry* table, std::size_t count) noexcept;
+// The body of SYSVALUE that the layers above install with their table (this
+// layer cannot reach the application); null for none.
+void SetSysValueBody(BuiltinFn body) noexcept;
 
 // One entry of the symbol table.
 struct CSymbol {

@@ -105,3 +105,19 @@ class CTreeSource {
   bool StepForward();
   bool m_stopped = false;
 };
+
+// A walk mode for the life of the object; the mode before it comes back on
+// every way out.
+class CWalkModeScope {
+ public:
+  CWalkModeScope(CTreeSource& tree, int mode) : tree_(tree), saved_(tree.m_mode) {
+    tree.m_mode = mode;
+  }
+  ~CWalkModeScope() { tree_.m_mode = saved_; }
+  CWalkModeScope(const CWalkModeScope&) = delete;
+  CWalkModeScope& operator=(const CWalkModeScope&) = delete;
+
+ private:
+  CTreeSource& tree_;
+  int saved_;
+};

@@ -2,30 +2,51 @@
 // lists and ends with 0 or a message number.
 #include "builtins/Builtins.h"
 #include "tests/builtins/bi_fixture.h"
+#include "tests/builtins/win_fixture.h"
 
 using namespace bitest;
 
-TEST_F(BiTest, EveryBuiltinSurvivesOddArguments) {
-  Sample();
-  ASSERT_TRUE(Logical("PUBLICS('RV')"));
-  ASSERT_DOUBLE_EQ(Num("RV := 1"), 1);
+namespace {
+
+// Calls every built-in (the object functions on CUR_W) over odd argument
+// lists: each ends with 0 or a message number.
+void CallEveryBuiltin(CEvaluator& ev) {
   const char* odd[] = {"",         ",",          "1",           "999999999999",      "-999999999999",
                        "'abc'",    "CTOD('05.03.04')", "ARRAY(1, 2)", "READBLOCK('1')", "@RV",
                        "1, 999999999999", "'abc', -5, 999999999999", "@RV, 'abc', 2, ARRAY()",
                        "999999999999, 999999999999, 999999999999, 999999999999", "READBLOCK('1'), 'x', , -1"};
-  Ev().m_showErrors = false;
+  ev.m_showErrors = false;
   for (const CBuiltinEntry& e : BuiltinTable()) {
     const std::string name = e.name;
     if (name == "WHILE" || name == "FOR") continue;  // a huge bound runs for ever, by design
     for (const char* args : odd) {
       const std::string call = (e.kind == SYM_METHOD ? "CUR_W:" : "") + name + "(" + args + ")";
       CValue r;
-      Ev().EvalText(call, &r);
-      const int error = Ev().m_lastError;
+      ev.EvalText(call, &r);
+      const int error = ev.m_lastError;
       EXPECT_TRUE(error == 0 || (error >= 500 && error < 1000)) << call << " " << error;
     }
   }
-  Ev().m_showErrors = true;
+  ev.m_showErrors = true;
+}
+
+}  // namespace
+
+TEST_F(BiTest, EveryBuiltinSurvivesOddArguments) {
+  Sample();
+  ASSERT_TRUE(Logical("PUBLICS('RV')"));
+  ASSERT_DOUBLE_EQ(Num("RV := 1"), 1);
+  CallEveryBuiltin(Ev());
+}
+
+TEST_F(WinBiTest, EveryBuiltinSurvivesOddArgumentsOnATableWindow) {
+  CTblWnd& w = TenRows();
+  GiveFrame(w);
+  ASSERT_TRUE(Logical("PUBLICS('RV')"));
+  Eval("RV := 1");
+  CallEveryBuiltin(Ev());
+  SetCurrent(nullptr);
+  CallEveryBuiltin(Ev());  // a window value without a window
 }
 
 TEST_F(BiTest, LoopsGiveUpOnOddArguments) {
