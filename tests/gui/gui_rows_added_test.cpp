@@ -1,9 +1,9 @@
 // Rows added from the menu bar show at once: the user opens Строки on the
 // menu bar with the mouse and chooses Добавить строку, and the grid paints
 // its rows with their texts before anything in it is clicked. In the goods
-// of the analytic plan the add is refused (the window adds no objects yet)
-// and the goods stay painted, whether the menu was opened with the mouse
-// or with Insert from the keyboard. Once the menu is left, by a command or
+// of the analytic plan each add paints its new, still unnamed object with
+// the goods below it, whether the menu was opened with the mouse or with
+// Insert from the keyboard. Once the menu is left, by a command or
 // by Esc, the keys the user presses reach the grid again.
 #include <gtest/gtest.h>
 
@@ -178,8 +178,10 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
   });
   EXPECT_TRUE(ended);
   EXPECT_EQ(goodsBefore, (std::vector<std::string>{"Пылесос", "Утюг", "Чайник электрический"}));
-  EXPECT_EQ(goodsAfter, goodsBefore);
-  EXPECT_EQ(goodsAfterKeys, goodsBefore);
+  EXPECT_EQ(goodsAfter,
+            (std::vector<std::string>{"", "Пылесос", "Утюг", "Чайник электрический"}));
+  EXPECT_EQ(goodsAfterKeys,
+            (std::vector<std::string>{"", "", "Пылесос", "Утюг", "Чайник электрический"}));
   EXPECT_TRUE(gridHasKeys);
   EXPECT_EQ(rowAfterCommand, rowBeforeDown + 1);
   EXPECT_EQ(rowAfterEsc, rowBeforeDown);
