@@ -1,5 +1,8 @@
 // CInvRegHandler: a document's deletion takes its postings, its register
 // entry, its payments, its waybills' marks and its goods lines with it.
+#include <string>
+#include <vector>
+
 #include "acct/DocJournal.h"
 #include "acct/DocLinks.h"
 #include "acct/InvRegHandler.h"
@@ -28,6 +31,19 @@ class CDeletingScope {
   bool& flag_;
 };
 
+// Deletes every record whose key in the current order begins with key;
+// the records are listed first, so a deleted one is never met again.
+bool DeleteUnderKey(CDbTable& t, const std::string& key) {
+  std::vector<long> records;
+  for (bool found = t.Seek(key, false); found && !t.IsEof() && t.KeyMatches(key); t.Skip(1, false))
+    if (!t.IsDeleted()) records.push_back(t.GetRecNo());
+  for (long r : records) {
+    t.GoTo(r, false);
+    if (!t.Delete()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CInvRegHandler::DeleteJournalPostings() {
@@ -43,9 +59,7 @@ bool CInvRegHandler::DeletePayments() {
   if (!scope.Open(false)) return true;
   CDbTable& p = *GetTable(CPaymentHandler::kBase);
   CDeletingScope deleting(m_deleting);
-  while (p.Seek(key, false, tbl::kSeekPrefix) && !p.IsEof())
-    if (!p.Delete()) return false;
-  return true;
+  return DeleteUnderKey(p, key);
 }
 
 void CInvRegHandler::ReleaseWaybills(std::string_view paymentNumber) {
@@ -77,8 +91,7 @@ void CInvRegHandler::DeleteGoodsLines(bool owned) {
   const std::string code = Raw(CODE);
   if (!owned || !lines || !lines->IsOpen() || plat::Trim(code).empty()) return;
   CTablePlace place(*lines, 1);
-  while (lines->Seek(code, false) && !lines->IsEof())
-    if (!lines->Delete()) return;
+  DeleteUnderKey(*lines, code);
 }
 
 bool CInvRegHandler::CanDelete() {
