@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "acct/InvRegHandler.h"
@@ -110,6 +112,48 @@ TEST_F(CarryTest, LastYearsUnpaidDocumentsAreFetchedFromTheNewYear) {
   EXPECT_EQ(Documents(), kCarried);
   ASSERT_FALSE(ui_->messages.empty());
   EXPECT_EQ(ui_->messages.back().text, plat::LoadTemplate(kMsgUnpaidLoaded, {}));
+}
+
+
+TEST_F(CarryTest, OnlyTheVatClassesNotFullyPaidAreCarried) {
+  struct Case {
+    const char *total, *paid, *type, *code;
+  };
+  const Case cases[] = {
+      {"-1000", "-400", "1", "000011"}, {"1000", "1000", "1", "000012"},
+      {"1000", "0", "0", "000013"},     {"1000", "0", "4", "000014"}};
+  for (const Case& c : cases)
+    AddDocument({{"YEAR", "2004"}, {"TYPE", c.type}, {"CODE", c.code}, {"B_CODE", "112010000"},
+                 {"D_SALL", c.total}, {"D_SUM", c.total}, {"D_RALL", c.paid}});
+  December();
+  ASSERT_TRUE(Docs().CarryOverYear());
+  EXPECT_EQ(Documents(), kCarried + "2004|000011|0|FF|112010000|-400.00|\n");
+}
+
+TEST_F(CarryTest, ADocumentPutIntoTheNewJournalKeepsItsLink) {
+  December();
+  ASSERT_TRUE(Docs().CarryOverYear());
+  ASSERT_TRUE(StandOn("000004"));
+  Doc().SetFieldTextByName("ISCONT", "T");
+  Doc().SetFieldTextByName("B_CODE", "103190031");
+  ASSERT_TRUE(Doc().Commit(true));
+  December();
+  ASSERT_TRUE(Docs().CarryOverYear());
+  ASSERT_TRUE(StandOn("000004"));
+  EXPECT_TRUE(L("ISCONT"));
+  EXPECT_EQ(F("B_CODE"), "103190031");
+}
+
+TEST_F(CarryTest, ANewYearThatCannotBeOpenedChangesNothing) {
+  // A plain file where the folder of 2005 would be made.
+  std::ofstream(Disk("C:\\WORK\\2005")) << "x";
+  December();
+  EXPECT_FALSE(Docs().CarryOverYear());
+  EXPECT_EQ(g_pPeriod->m_year, 2004);
+  EXPECT_EQ(g_pPeriod->m_month, 12);
+  EXPECT_NE(Doc().GetPath().find("2004"), std::string::npos) << Doc().GetPath();
+  const std::string docs = Documents();
+  EXPECT_EQ(std::count(docs.begin(), docs.end(), '\n'), 5) << docs;
 }
 
 }  // namespace
