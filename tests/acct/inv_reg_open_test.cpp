@@ -226,5 +226,46 @@ TEST_F(DeleteDocTest, ACarriedDocumentLeavesTheLinesOfThisYearsDocumentOfItsCode
   EXPECT_EQ(Column(62, "CODE"), "000009;000009;000010;");
 }
 
+
+TEST_F(DeleteDocTest, ADocumentInTheJournalTakesItsOwnPostingsWithIt) {
+  Doc().SetFieldTextByName("ISCONT", "T");
+  Doc().SetFieldTextByName("B_CODE", "103100040");
+  ASSERT_TRUE(Doc().Commit(true));
+  CTableUseScope journal(30, 1);
+  ASSERT_TRUE(journal.Open(false));
+  CDbTable& j = *GetTable(30);
+  for (const char* npp : {"", "01"}) {
+    ASSERT_TRUE(j.AppendBlank());
+    j.SetFieldTextByName("B_CODE", "103100040");
+    j.SetFieldTextByName("N_OBJ", "51");
+    j.SetFieldTextByName("TYPE", "1");
+    j.SetFieldTextByName("NPP", npp);
+    j.SetFieldTextByName("SUM_VALUE", "0");
+    ASSERT_TRUE(j.Commit(true));
+  }
+  ASSERT_TRUE(StandOn("000009"));
+  ASSERT_TRUE(Doc().Delete());
+  EXPECT_FALSE(j.Seek("103100040", false));
+  EXPECT_TRUE(j.Seek("103120010", false));  // the delivered postings stay
+}
+
+TEST_F(DeleteDocTest, OpeningADocumentWithLinesAsksAndGivesTheLinesTheNewKind) {
+  auto* kinds = Place(new KindWindow(55, 2));
+  auto* card = Place(new CardCaller(1));
+  app_->m_pActiveWindow = card;
+  Doc().SetFieldTextByName("D_TYPE", "11");
+  ASSERT_TRUE(Doc().Commit(true));
+  ui_->messageAnswers.push_back(plat::MsgResult::No);
+  EXPECT_FALSE(Docs().OpenDocument(true));
+  EXPECT_TRUE(kinds->starts.empty());
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  kinds->row = {"1", "21 ", "01", "", std::string("Возврат товаров поставщику"_w), std::string("С/ф"_w)};
+  EXPECT_TRUE(Docs().OpenDocument(true));
+  EXPECT_EQ(kinds->starts.size(), 1u);
+  EXPECT_EQ(F("D_TYPE"), "21");
+  EXPECT_EQ(Column(62, "D_TYPE"), "21;21;;");
+  app_->m_pActiveWindow = nullptr;
+}
+
 }  // namespace
 }  // namespace accttest

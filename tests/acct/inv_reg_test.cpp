@@ -309,6 +309,16 @@ TEST_F(DocTest, APaymentOutOfTheJournalKeepsItsDate) {
   EXPECT_EQ(PF("B_CODE"), "103150000");
 }
 
+
+TEST_F(DocTest, TheJournalOfTheNewYearFindsADocumentCarriedFromTheYearBefore) {
+  g_pPeriod->SetPeriod(0, 0, 2005, false, true);
+  AddDocument({{"YEAR", "2004"}, {"TYPE", "2"}, {"CODE", "000004"}, {"B_CODE", "103190031"}, {"ISCONT", "T"}});
+  CValue mode(1), type("2"), key("103190031");
+  EXPECT_TRUE(Docs().GetLinkKey(&mode, &type, &key));
+  EXPECT_EQ(F("B_CODE"), "103190000");
+  EXPECT_FALSE(L("ISCONT"));
+}
+
 // --- Deleting ---------------------------------------------------------
 
 TEST_F(DocTest, DeletingADocumentTakesItsPaymentsWithIt) {
