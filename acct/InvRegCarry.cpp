@@ -32,6 +32,7 @@ constexpr std::string_view kCarriedMemo = "Прошлогодняя оплата
 constexpr const char* kCarried = "0";
 constexpr const char* kUnconfirmed = "*";
 constexpr int kProgressEvery = 100;
+constexpr std::string_view kProgressCaption = "Перенос неоплаченных счетов-фактур в следующий год"_w;
 
 // The register's filter off for the life of the selection.
 class CFilterPause {
@@ -61,7 +62,7 @@ bool CInvRegHandler::CarryOverYear() {
   CDbTable& p = *pays->m_pTable;
 
   bool ok = false;
-  plat::Ui().RunProgressBox("", "", [&](plat::IProgressBox& box) {
+  plat::Ui().RunProgressBox(kProgressCaption, "", [&](plat::IProgressBox& box) {
     int counted = 0;
     auto step = [&] {
       if (++counted % kProgressEvery == 0) box.StepProgress();
