@@ -351,6 +351,19 @@ TEST_F(DocTest, TheLedgerOfMarchHoldsTheDocumentsOfTheMonth) {
   EXPECT_EQ(LedgerRows(), first);
 }
 
+TEST_F(DocTest, ASharedLedgerIsEmptiedBeforeItsRowsAreWritten) {
+  CDbTable& book = *GetTable(55);
+  book.Close();
+  book.m_sharedWanted = true;
+  CTableUseScope shared(55, 1);
+  ASSERT_TRUE(shared.Open(false, false, true));
+  ASSERT_TRUE(Ledger().Rebuild());
+  const std::string first = LedgerRows();
+  ASSERT_TRUE(Ledger().Rebuild());
+  EXPECT_EQ(LedgerRows(), first);
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 5);
+}
+
 TEST_F(DocTest, WithoutInputVatThePurchasesShowTheirWholeAmount) {
   SetAcctSetting(AcctSetting::TOV_INP, CValue(false));
   ASSERT_TRUE(Ledger().Rebuild());
