@@ -267,5 +267,19 @@ TEST_F(DeleteDocTest, OpeningADocumentWithLinesAsksAndGivesTheLinesTheNewKind) {
   app_->m_pActiveWindow = nullptr;
 }
 
+
+TEST_F(DeleteDocTest, APaymentThatRefusesStopsTheDeletion) {
+  // Its register entry cannot be removed: there is no document register.
+  ASSERT_TRUE(Pay().Seek("200400000901", false, tbl::kSeekExact));
+  Pay().SetFieldTextByName("ISPREP", "T");
+  ASSERT_TRUE(Pay().Commit(true));
+  ASSERT_TRUE(StandOn("000009"));
+  EXPECT_FALSE(Doc().Delete());
+  EXPECT_TRUE(StandOn("000009"));
+  EXPECT_DOUBLE_EQ(Pays().SumPayments("2004000009"), 700);  // the first went before
+  EXPECT_EQ(Column(53, "B_CODE"), "103100000;103100000;103110000;");
+  EXPECT_EQ(Column(62, "CODE"), "000009;000009;000010;");
+}
+
 }  // namespace
 }  // namespace accttest

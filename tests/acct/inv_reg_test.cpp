@@ -78,6 +78,12 @@ TEST_F(DocTest, ACopyTakesTheDateOfItsKeyWithinThePeriod) {
   ASSERT_TRUE(Doc().Append(true, true, nullptr, nullptr));
   EXPECT_EQ(F("B_CODE"), "103040000");
   EXPECT_EQ(F("CODE"), "000006");
+  // Outside the period, and today not in it either: the period's first day.
+  g_pPeriod->SetPeriod(6, 0, 0, false, true);
+  ASSERT_TRUE(StandOn("000001"));
+  ASSERT_TRUE(Doc().Append(true, true, nullptr, nullptr));
+  EXPECT_EQ(F("B_CODE"), "206010000");
+  EXPECT_EQ(F("CODE"), "000007");
 }
 
 TEST_F(DocTest, AGivenNumberMakesAStatementRow) {
