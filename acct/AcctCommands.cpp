@@ -4,9 +4,11 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctTables.h"
+#include "acct/InvRegHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/JournalView.h"
 #include "acct/PeriodDlgRules.h"
+#include "acct/TablePlace.h"
 #include "acct/TurnSheetHandler.h"
 #include "app/Period.h"
 #include "core/Messages.h"
@@ -85,6 +87,18 @@ bool CloseWorkingMonth(CWndBase*, int) {
   return sheet && sheet->CloseMonth();
 }
 
+// 33135: the unpaid documents of December carried into the new year.
+bool CarryUnpaidDocuments(CWndBase*, int) {
+  auto* docs = PartnerHandler<CInvRegHandler>(CInvRegHandler::kBase);
+  return docs && docs->CarryOverYear();
+}
+
+// 33176: last year's unpaid documents fetched from the new year.
+bool LoadUnpaidDocuments(CWndBase*, int) {
+  auto* docs = PartnerHandler<CInvRegHandler>(CInvRegHandler::kBase);
+  return docs && docs->LoadLastYearUnpaid(true);
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
@@ -94,7 +108,7 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33122, CloseWorkingMonth, true, 0},  // the working month closed
     {33123, CloseWorkingMonth, true, 0},
     {33127, nullptr, true, 0},   // a report form calculated
-    {33135, nullptr, true, kAskCarryBalances},
+    {33135, CarryUnpaidDocuments, true, kAskCarryBalances},
     {33136, nullptr, false, 0},
     {33137, nullptr, false, 0},
     {33138, nullptr, false, 0},  // waybills picked from window 54
@@ -104,7 +118,7 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33149, ExchangeFiles, false, 0},  // exchange files written
     {33150, ExchangeFiles, false, 0},  // added to
     {33151, ExchangeFiles, false, 0},  // read into the journal
-    {33176, nullptr, true, kAskUnpaidInvoices},
+    {33176, LoadUnpaidDocuments, true, kAskUnpaidInvoices},
     {33177, nullptr, false, 0},  // the goods stock tree rebuilt
     {33178, nullptr, false, 0},
     {33179, nullptr, true, 0},   // the goods stock carried to the next month

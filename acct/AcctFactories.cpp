@@ -11,7 +11,13 @@
 #include "acct/AnalPlanHandler.h"
 #include "acct/AnalPlanTree.h"
 #include "acct/AnalPlanView.h"
+#include "acct/CodeAcctHandler.h"
 #include "acct/CorrHandler.h"
+#include "acct/DocSumHandler.h"
+#include "acct/FirmHandler.h"
+#include "acct/InvRegHandler.h"
+#include "acct/OperTypeHandler.h"
+#include "acct/PaymentHandler.h"
 #include "acct/DayRestHandler.h"
 #include "acct/AcctPostingsView.h"
 #include "acct/ErrPostView.h"
@@ -38,6 +44,7 @@ namespace {
 const std::vector<CAcctBaseRow> kBases = {
     {25, MakeHandler<CAcctPlanHandler>, MakeTree<CAcctPlanTree>},  // the chart of accounts
     {26, MakeHandler<CAnalPlanHandler>, MakeTree<CAnalPlanTree>},  // the analytic plan
+    {27, MakeHandler<CFirmHandler>, nullptr},      // the organisations
     {30, MakeHandler<CJournalHandler>, nullptr},   // the postings journal
     {31, MakeHandler<CPrimDocHandler>, nullptr},   // the kinds of primary documents
     {32, MakeHandler<CFieldFmtHandler>, nullptr},  // field formats of the document cards
@@ -47,7 +54,12 @@ const std::vector<CAcctBaseRow> kBases = {
     {39, MakeHandler<CCorrHandler>, nullptr},      // the correspondences of the sheet
     {40, MakeHandler<CTurnSheetHandler>, nullptr}, // the turnover and balance sheet
     {45, MakeHandler<CNodeTextHandler>, nullptr},  // the unresolved references of a report form
+    {47, MakeHandler<CPaymentHandler>, nullptr},   // the payments of the documents with VAT
+    {49, MakeHandler<CCodeAcctHandler>, nullptr},  // the posting lines of typical operations
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
+    {51, MakeHandler<CInvRegHandler>, nullptr},    // the register of documents with VAT
+    {52, MakeHandler<COperTypeHandler>, nullptr},  // the kinds of the documents with VAT
+    {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
 };
 
 // Window number -> view behaviour, one row a window.

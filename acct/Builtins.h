@@ -67,6 +67,9 @@ BI_HANDLER(FnSetCont);
 BI_HANDLER(FnGetTop);
 BI_HANDLER(FnDelNal);
 BI_HANDLER(FnDoDoc);
+BI_HANDLER(FnOpenDoc);
+BI_HANDLER(FnGetSDoc);
+BI_HANDLER(FnGetSCust);
 // Balances.
 BI_HANDLER(FnRest);
 BI_HANDLER(FnDRest);

@@ -1,10 +1,16 @@
 // The links of documents to the journal and to the document register, and
 // the choice of an operation's document.
+#include "acct/AcctSettings.h"
 #include "acct/Builtins.h"
 #include "acct/DocLinks.h"
 #include "acct/DocPicking.h"
+#include "acct/FirmHandler.h"
+#include "acct/InvRegHandler.h"
 #include "acct/JournalHandler.h"
+#include "acct/OperTypeHandler.h"
+#include "app/Period.h"
 #include "core/Value.h"
+#include "db/TableUseScope.h"
 #include "db/TblHandler.h"
 
 namespace acctbi {
@@ -64,6 +70,63 @@ BI_HANDLER(FnDelNal) {
   CDbTable* base = CurrentBase(ev);
   const int field = base ? base->FieldIndex("ISPREP") : -1;
   r.SetLogical(field >= 0 && ClearDocumentLink(base, field));
+  return 0;
+}
+
+namespace {
+
+// The register's handler when base 51 is open.
+CInvRegHandler* OpenRegister() {
+  auto* docs = HandlerOf<CInvRegHandler>(CInvRegHandler::kBase);
+  return docs && docs->m_pTable && docs->m_pTable->IsOpen() ? docs : nullptr;
+}
+
+// A flag argument: a logical as it is, anything else as not given.
+bool FlagArg(const CArgList& a, int i, bool fallback) {
+  if (!bi::Given(a, i) || bi::Arg(a, i).Type() != VT_LOGICAL) return fallback;
+  return bi::Arg(a, i).GetLogical();
+}
+
+}  // namespace
+
+BI_HANDLER(FnOpenDoc) {
+  (void)ev;
+  r.SetLogical(false);
+  const bool ask = FlagArg(a, 1, false);
+  if (!bi::Given(a, 0)) {
+    CInvRegHandler* docs = OpenRegister();
+    r.SetLogical(docs && docs->OpenDocument(ask));
+    return 0;
+  }
+  if (!bi::Arg(a, 0).IsText()) return 0;
+  auto* docs = HandlerOf<CInvRegHandler>(CInvRegHandler::kBase);
+  if (!docs || !g_pPeriod) return 0;
+  // The document found stays current for the card.
+  CTableUseScope scope;
+  scope.Add(CInvRegHandler::kBase, 1, false);
+  scope.Add(CFirmHandler::kBase, 1);
+  scope.Add(COperTypeHandler::kBase, 1);
+  if (!scope.Open(false)) return 0;
+  CDbTable& t = *docs->m_pTable;
+  if (!t.Seek(DocYearText(g_pPeriod->m_year) + bi::ValueText(bi::Arg(a, 0)), true)) return 0;
+  SetAcctSetting(AcctSetting::IsTo, CValue(docs->Raw(CInvRegHandler::TYPE)));
+  r.SetLogical(docs->OpenDocument(ask));
+  return 0;
+}
+
+BI_HANDLER(FnGetSDoc) {
+  (void)ev;
+  CInvRegHandler* docs = OpenRegister();
+  r.SetText(docs ? docs->GetDocumentText(FlagArg(a, 0, true), FlagArg(a, 1, true), FlagArg(a, 2, true))
+                 : std::string());
+  return 0;
+}
+
+BI_HANDLER(FnGetSCust) {
+  (void)ev;
+  (void)a;
+  CInvRegHandler* docs = OpenRegister();
+  r.SetText(docs ? docs->GetCustomerName() : std::string());
   return 0;
 }
 

@@ -46,15 +46,8 @@ CValue Passed(const CValue* value) {
   return blank;
 }
 
-// Leaves the work base with exactly one blank record. Zap refuses a shared
-// base: then the records found are deleted first, so the base never grows.
-bool ResetChoiceBase(CDbTable* base) {
-  if (!base->Zap()) {
-    for (base->GoTop(); !base->IsEof(); base->Skip())
-      if (!base->IsDeleted() && !base->Delete()) return false;
-  }
-  return base->AppendBlank();
-}
+// Leaves the work base with exactly one blank record.
+bool ResetChoiceBase(CDbTable* base) { return EmptyWorkBase(base) && base->AppendBlank(); }
 
 // New_Doc is true exactly for its life.
 class CNewDocScope {
@@ -66,6 +59,14 @@ class CNewDocScope {
 };
 
 }  // namespace
+
+bool EmptyWorkBase(CDbTable* base) {
+  if (!base) return false;
+  if (base->Zap()) return true;
+  for (base->GoTop(); !base->IsEof(); base->Skip())
+    if (!base->IsDeleted() && !base->Delete()) return false;
+  return true;
+}
 
 int RegisterBaseOfWindow(int window) {
   switch (window) {

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+class CDbTable;
 class CValue;
+
+// Empties a work base. Zap refuses a shared base: then the records are
+// deleted one by one, so a rebuild never adds to the last one's rows.
+bool EmptyWorkBase(CDbTable* base);
 
 // What the behaviour of window 52 holds after a choice.
 struct IDocPickAnswer {

@@ -12,6 +12,7 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctEvaluator.h"
+#include "tests/acct/pick_answer.h"
 #include "acct/AcctSettings.h"
 #include "acct/WorkPeriod.h"
 #include "builtins/Builtins.h"
@@ -85,13 +86,7 @@ class AcctTest : public wndtest::WndTest {
   }
 
   // A date as dd.mm.yyyy, "" for the blank date or another value.
-  static std::string Dmy(const CValue& v) {
-    const CValue& d = v.Deref();
-    if (d.Type() != VT_DATE || !d.GetDate()) return "";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.GetDay(), d.GetMonth(), d.GetYear());
-    return buf;
-  }
+  static std::string Dmy(const CValue& v) { return DateText(v); }
   // The bounds of the working period.
   static std::string Bounds() { return Dmy(g_pPeriod->m_start) + "-" + Dmy(g_pPeriod->m_end); }
   static CValue Date(int y, int m, int d) {

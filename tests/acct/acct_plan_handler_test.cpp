@@ -5,6 +5,7 @@
 #include "acct/AcctPlanView.h"
 #include "acct/AnalPlanView.h"
 #include "plan_fixture.h"
+#include "tests/acct/index_keys.h"
 #include "wnd/WndBase.h"
 #include "platform/StringTable.h"
 #include "tableengine/Engine.h"
@@ -75,23 +76,6 @@ TEST_F(PlanTest, TheHandlerGivesTheKeysOfBothOrdersUntrimmed) {
   EXPECT_EQ(key, "6060.1 ");
   Chart().SetOrder(0);
   EXPECT_FALSE(ChartHandler().SupplyKey(&key));
-}
-
-// Walks an order of a base through the engine and compares, record by
-// record, the key its NTX holds with the one the handler gives.
-void ExpectHandlerKeysMatchTheIndex(CDbTable& t, CTblHandler& handler, int order, long records) {
-  t.SetOrder(order);
-  long seen = 0;
-  for (t.GoTop(); !t.IsEof(); t.Skip()) {
-    ASSERT_TRUE(t.Select());
-    const std::string indexed = plat::OemToAnsi(tbl::CurrentKey());
-    std::string supplied;
-    ASSERT_TRUE(handler.SupplyKey(&supplied));
-    EXPECT_EQ(supplied, indexed) << "base " << t.GetTableNumber() << " order " << order
-                                 << " record " << t.GetRecNo();
-    ++seen;
-  }
-  EXPECT_EQ(seen, records);
 }
 
 TEST_F(PlanTest, TheHandlersKeysAreTheKeysOfTheDeliveredIndexes) {

@@ -7,6 +7,7 @@
 #include "db/TableRegistry.h"
 #include "platform/Literal.h"
 #include "tests/acct/acct_fixture.h"
+#include "tests/acct/pick_answer.h"
 #include "wnd/Column.h"
 #include "wnd/TblWnd.h"
 #include "wnd/ViewHandler.h"
@@ -15,21 +16,6 @@ using namespace plat::literals;
 
 namespace accttest {
 namespace {
-
-// The behaviour of window 52 as the picking routines read it.
-class AnswerView : public CViewHandler, public IDocPickAnswer {
- public:
-  bool flag = false;
-  int number = 0;
-  std::string text;
-  bool PickedFlag() const override { return flag; }
-  int PickedNumber() const override { return number; }
-  std::string PickedText() const override { return text; }
-  void ClearPick() override {
-    flag = false;
-    number = 0;
-  }
-};
 
 class DocPickingTest : public AcctTest {
  protected:
@@ -40,18 +26,8 @@ class DocPickingTest : public AcctTest {
     answer_ = view.get();
     w52->m_pViewHandler = std::move(view);
   }
-  void Answer(bool flag, int number, std::string_view text) {
-    answer_->flag = flag;
-    answer_->number = number;
-    answer_->text = text;
-  }
-  // The four parameters as the windows read them.
-  static std::string Params() {
-    return std::to_string(AcctSettingInt(AcctSetting::T_NUM)) + "|" +
-           std::to_string(AcctSettingInt(AcctSetting::T_NBase)) + "|" +
-           Dmy(AcctSettingValue(AcctSetting::T_DATE)) + "|" +
-           AcctSettingText(AcctSetting::T_DOC);
-  }
+  void Answer(bool flag, int number, std::string_view text) { answer_->Set(flag, number, text); }
+  static std::string Params() { return PickParams(); }
   // Bases 46 (the work base of the choice, without index) and 52 (the
   // operation types, order 1 on TYPE+NUM), registered, not open.
   void ChoiceBases(bool shared) {
