@@ -99,6 +99,9 @@ TEST(GuiUnpaidCarry, TheMenuCarriesTheUnpaidDocumentsFromDecember) {
             Answer(QStringLiteral("Да"));
             Poll(&frame, [&frame, pane, &afterYes, tries = 0, settled = 0]() mutable {
               if (QApplication::activeModalWidget()) return false;
+              // The offscreen platform does not hand the main window back
+              // after a box, as a window system does.
+              if (tries == 0) frame.activateWindow();
               if (tries++ == 0) guitest::PostKey(&frame, Qt::Key_Shift);
               afterYes = pane->text();
               if (afterYes != QStringLiteral("Январь 2005 г.") && tries < 200) return false;
