@@ -57,22 +57,36 @@ TEST_F(PlanWindowTest, ANewAccountTakesItsPlaceUnderTheLevelsAccountAndIsDeleted
   w->Close();
 }
 
-TEST_F(PlanWindowTest, ANewAnalyticObjectTakesItsPlaceUnderItsSection) {
-  auto* w = dynamic_cast<CTblWnd*>(app_->GetWindow(26));
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(app_->OpenWindow(26, nullptr, false));
-  ASSERT_GT(w->GetRowCount(), 0);
-  w->SetCurrentRow(0);
-  CDbTable& t = *w->m_pTable;
-  const std::string section = Field(t, t.FieldIndex("NODE"));
-  ASSERT_TRUE(w->EnterChildLevel());
-  const int rows = w->GetRowCount();
-  ASSERT_TRUE(w->AddRows(1, false, false, false));
-  ASSERT_EQ(w->GetRowCount(), rows + 1);
-  EXPECT_EQ(Field(t, t.FieldIndex("UP_NODE")), section);
-  const long record = t.GetRecNo();
-  ASSERT_TRUE(w->DeleteRows(false));
-  t.GoTo(record);
-  EXPECT_TRUE(t.IsDeleted());
-  w->Close();
+// A new node of the plan gets its parent's key and the parent's next number
+// in four digits: an object under Товары (0003, three objects given out) and
+// a section at the top, whose key carries nothing of the root's "****".
+TEST_F(PlanWindowTest, ANewAnalyticNodeTakesItsSectionsKeyAndTheNextNumber) {
+  struct Case {
+    const char* section;  // the node gone into; "" for the top
+    const char* parent;   // UP_NODE of the new node
+    const char* node;     // its NODE
+    bool group;
+  };
+  for (const Case& c : {Case{"0003", "0003", "00030004", false}, Case{"", "****", "0007", true}}) {
+    SCOPED_TRACE(c.node);
+    auto* w = dynamic_cast<CTblWnd*>(app_->GetWindow(26));
+    ASSERT_NE(w, nullptr);
+    if (*c.section) {
+      ASSERT_EQ(OpenAt(26, c.section), w);
+    } else {
+      ASSERT_TRUE(app_->OpenWindow(26, nullptr, false));
+    }
+    CDbTable& t = *w->m_pTable;
+    const int rows = w->GetRowCount();
+    ASSERT_TRUE(w->AddRows(1, false, false, false));
+    ASSERT_EQ(w->GetRowCount(), rows + 1);
+    EXPECT_EQ(Field(t, t.FieldIndex("UP_NODE")), c.parent);
+    EXPECT_EQ(Field(t, t.FieldIndex("NODE")), c.node);
+    EXPECT_EQ(t.GetLogical(t.FieldIndex("ROOT")), c.group);
+    const long record = t.GetRecNo();
+    ASSERT_TRUE(w->DeleteRows(false));
+    t.GoTo(record);
+    EXPECT_TRUE(t.IsDeleted());
+    w->Close();
+  }
 }

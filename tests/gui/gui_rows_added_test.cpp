@@ -1,10 +1,11 @@
 // Rows added from the menu bar show at once: the user opens Строки on the
 // menu bar with the mouse and chooses Добавить строку, and the grid paints
 // its rows with their texts before anything in it is clicked. In the goods
-// of the analytic plan each add paints its new, still unnamed object with
-// the goods below it, whether the menu was opened with the mouse or with
-// Insert from the keyboard. Once the menu is left, by a command or
-// by Esc, the keys the user presses reach the grid again.
+// of the analytic plan each add paints its new, still unnamed object (its
+// code Товары's followed by the next number) with the goods below it,
+// whether the menu was opened with the mouse or with Insert from the
+// keyboard. Once the menu is left, by a command or by Esc, the keys the
+// user presses reach the grid again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
   CTblWnd* panel = nullptr;
   CTblWnd* plan = nullptr;
   gui::CMFrame* main = nullptr;
-  std::vector<std::string> goodsBefore, goodsAfter, goodsAfterKeys;
+  std::vector<std::string> goodsBefore, goodsAfter, goodsAfterKeys, codesAfterKeys;
   int rowBeforeDown = -1, rowAfterCommand = -1, rowAfterEsc = -1;
   bool gridHasKeys = false;
   bool ended = false;
@@ -136,6 +137,7 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
       [&] {
         if (QApplication::activePopupWidget() || plan->m_deferredAction) return false;
         goodsAfterKeys = PaintedRowTexts(GridOf(frame, plan), 1);
+        codesAfterKeys = PaintedRowTexts(GridOf(frame, plan), 0);
         QCoreApplication::processEvents();
         EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/rows_added.png")));
         // The command chosen, Down goes where the keys now go.
@@ -182,6 +184,9 @@ TEST(GuiRowsAdded, RowsAddedFromTheMenuBarArePaintedAtOnce) {
             (std::vector<std::string>{"", "Пылесос", "Утюг", "Чайник электрический"}));
   EXPECT_EQ(goodsAfterKeys,
             (std::vector<std::string>{"", "", "Пылесос", "Утюг", "Чайник электрический"}));
+  // Each new object shows its own code: Товары's followed by its next number.
+  EXPECT_EQ(codesAfterKeys, (std::vector<std::string>{"00030004", "00030005", "00030003",
+                                                      "00030002", "00030001"}));
   EXPECT_TRUE(gridHasKeys);
   EXPECT_EQ(rowAfterCommand, rowBeforeDown + 1);
   EXPECT_EQ(rowAfterEsc, rowBeforeDown);
