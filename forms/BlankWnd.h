@@ -31,6 +31,7 @@
 #include "wnd/WndBase.h"
 
 class IBlankViewPort;
+class IBlankRowWriter;
 namespace plat {
 struct PageGeometry;
 struct IFontMetrics;
@@ -169,6 +170,7 @@ class CBlankWnd : public CWndBase {
   std::vector<int> m_blockRepeats;  // -1 for a '*' block
   std::vector<int> m_pageFirstRows;
   IBlankViewPort* m_pView = nullptr;  // set by the view while it exists
+  IBlankRowWriter* m_pRowWriter = nullptr;  // the RTF writer in RTF output; not owned
   CBlankMargins m_printerBorders;
   plat::ISurface* m_pPrintDC = nullptr;  // while a job or a preview draws; not owned
   CWndBase* m_pLinked = nullptr;

@@ -133,11 +133,14 @@ void QtSurface::SetFont(const plat::LogFont& font) {
 // pen put back.
 void QtSurface::SetTextColor(std::uint32_t color) { textColor_ = color; }
 
-int QtSurface::DrawText(std::string_view text, const plat::Rect& r, int flags) {
+int QtSurface::DrawText(std::string_view text, const plat::Rect& r, int flags, int* width) {
   const QString s = ToQt(text);
   const int q = QtFlagsOf(flags);
-  if (flags & plat::kDrawMeasureOnly)
-    return painter_.boundingRect(QRect(r.left, r.top, r.Width(), 1 << 20), q, s).height();
+  if (flags & plat::kDrawMeasureOnly) {
+    const QRect used = painter_.boundingRect(QRect(r.left, r.top, r.Width(), 1 << 20), q, s);
+    if (width) *width = used.width();
+    return used.height();
+  }
   painter_.save();
   painter_.setPen(ColorOf(textColor_));
   QRect box = RectOf(r);

@@ -37,7 +37,8 @@ class QtSurface : public plat::ISurface, public plat::IFontMetrics {
   void InvertRect(const plat::Rect& r) override;
   void SetFont(const plat::LogFont& font) override;
   void SetTextColor(std::uint32_t color) override;
-  int DrawText(std::string_view text, const plat::Rect& r, int flags) override;
+  int DrawText(std::string_view text, const plat::Rect& r, int flags,
+               int* width = nullptr) override;
   void TextOut(int x, int y, std::string_view text) override;
   plat::IFontMetrics& Metrics() override { return *this; }
   void DrawImage(const plat::Image& image, const plat::Rect& r) override;

@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "forms/BlankWnd.h"
+#include "gui/BlankViewWidget.h"
 #include "gui/GridWidget.h"
 #include "gui/QtColor.h"
 #include "gui/TxtView.h"
@@ -44,7 +46,10 @@ QWidget* CreateViewWidget(CFrame& frame, QWidget* parent) {
       if (auto* text = dynamic_cast<CTextWnd*>(frame.m_pWindow))
         return new CTxtView(*text, &frame, parent);
       return Placeholder(window, parent);
-    case CViewClass::kForm: return Placeholder(window, parent);
+    case CViewClass::kForm:
+      if (auto* form = dynamic_cast<CBlankWnd*>(frame.m_pWindow))
+        return new CBlankViewWidget(*form, &frame, parent);
+      return Placeholder(window, parent);
   }
   return Placeholder(window, parent);
 }

@@ -71,7 +71,7 @@ void RecordingSurface::SetFont(const LogFont& font) {
 
 void RecordingSurface::SetTextColor(std::uint32_t color) { calls.push_back("color " + Hex6(color)); }
 
-int RecordingSurface::DrawText(std::string_view text, const Rect& r, int flags) {
+int RecordingSurface::DrawText(std::string_view text, const Rect& r, int flags, int* width) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(flags));
   const bool measure = (flags & kDrawMeasureOnly) != 0;
@@ -79,19 +79,23 @@ int RecordingSurface::DrawText(std::string_view text, const Rect& r, int flags) 
                   std::string(text) + "'");
   // Lines: one a line break, and with word break as many as the width needs.
   int lines = 1;
-  if ((flags & kDrawSingleLine) == 0) {
-    const int perLine = std::max(1, r.Width() / std::max(1, charWidth));
-    int column = 0;
-    for (char c : text) {
-      if (c == '\n') {
-        ++lines;
-        column = 0;
-      } else if ((flags & kDrawWordBreak) && ++column > perLine) {
-        ++lines;
-        column = 1;
-      }
+  int widest = 0;
+  int column = 0;
+  const bool single = (flags & kDrawSingleLine) != 0;
+  const int perLine = std::max(1, r.Width() / std::max(1, charWidth));
+  for (char c : text) {
+    if (c == '\n' && !single) {
+      ++lines;
+      column = 0;
+    } else if (!single && (flags & kDrawWordBreak) && column + 1 > perLine) {
+      ++lines;
+      column = 1;
+    } else {
+      ++column;
     }
+    widest = std::max(widest, column);
   }
+  if (width) *width = widest * charWidth;
   return lines * charHeight;
 }
 

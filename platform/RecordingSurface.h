@@ -29,7 +29,7 @@ class RecordingSurface : public ISurface, public IFontMetrics {
   void InvertRect(const Rect& r) override;
   void SetFont(const LogFont& font) override;
   void SetTextColor(std::uint32_t color) override;
-  int DrawText(std::string_view text, const Rect& r, int flags) override;
+  int DrawText(std::string_view text, const Rect& r, int flags, int* width = nullptr) override;
   void TextOut(int x, int y, std::string_view text) override;
   IFontMetrics& Metrics() override { return *this; }
   void DrawImage(const Image& image, const Rect& r) override;

@@ -81,8 +81,11 @@ class ISurface {
   virtual void SetFont(const LogFont& font) = 0;
   virtual void SetTextColor(std::uint32_t color) = 0;
   // Draws text into r with the draw flags; returns the height of the text
-  // (what "measure only" asks for).
-  virtual int DrawText(std::string_view text, const Rect& r, int flags) = 0;
+  // (what "measure only" asks for). With "measure only", width (when given)
+  // gets the width of the widest line; a text that wraps is as wide as its
+  // widest line.
+  virtual int DrawText(std::string_view text, const Rect& r, int flags,
+                       int* width = nullptr) = 0;
   // Draws text with its top left corner at (x, y).
   virtual void TextOut(int x, int y, std::string_view text) = 0;
   // The device's metrics, so that GetAvgCharWidth measures on it.

@@ -72,8 +72,8 @@ TEST_F(BlankDeliveredTest, TheFormWindowAndItsPopupsAreDelivered) {
   ASSERT_TRUE(app.GetWindow(17)->LoadDescription(false));
   EXPECT_EQ(app.GetWindow(17)->m_innerWindow, 18);
 
-  // The bar keeps its drop-downs; numbers 6 and 7 are left to the context
-  // popups of the preview and the form, which get their items with their views.
+  // The bar keeps its drop-downs; numbers 6 and 7 are the context popups of
+  // the preview and of the form, whose menu holds the form commands.
   ASSERT_TRUE(app.CreateMainMenu());
   std::vector<std::string> bar;
   for (const plat::MenuItem& item : app.m_mainMenu.Items()) bar.push_back(plat::AnsiToUtf8(item.text));
@@ -81,5 +81,9 @@ TEST_F(BlankDeliveredTest, TheFormWindowAndItsPopupsAreDelivered) {
   ASSERT_NE(app.FindPopup(8), nullptr);
   EXPECT_NE(std::find(app.FindPopup(8)->m_itemIds.begin(), app.FindPopup(8)->m_itemIds.end(), 33122),
             app.FindPopup(8)->m_itemIds.end());
+  ASSERT_NE(app.FindPopup(7), nullptr);
+  EXPECT_EQ(app.FindPopup(7)->m_itemIds,
+            (std::vector<int>{33048, 33063, 33049, 33050, 33051, 33052, 33053, 33054, 33055, 33062,
+                              33039, 33040}));
   EXPECT_TRUE(ui_->messages.empty());
 }
