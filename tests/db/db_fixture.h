@@ -86,6 +86,9 @@ class DbTest : public ::testing::Test {
         t->m_pHandler = nullptr;
         t->m_handlerKeys = false;
       }
+    // Every test starts from fresh bases: settings left on a base (its own
+    // index count, read-only flag, paths) would leak into the next test.
+    ResetTables(0);
     std::filesystem::remove_all(dir_);
   }
   // Paths in the program's form, on a drive of their own.
