@@ -222,4 +222,35 @@ BI_HANDLER(FnDispCurdate);
 BI_HANDLER(FnFdNpp);
 BI_HANDLER(FnNextP);
 
+// The table window a form reports on, captions, texts and the form's
+// printing (ReportBuiltins.cpp); building the form (FormBuiltins.cpp).
+BI_HANDLER(FnHead);
+BI_HANDLER(FnTEnd);
+BI_HANDLER(FnTValue);
+BI_HANDLER(FnNValue);
+BI_HANDLER(FnCValue);
+BI_HANDLER(FnNcValue);
+BI_HANDLER(FnTSum);
+BI_HANDLER(FnNSum);
+BI_HANDLER(FnCSum);
+BI_HANDLER(FnNcSum);
+BI_HANDLER(FnTxtValue);
+BI_HANDLER(FnTHead);
+BI_HANDLER(FnNHead);
+BI_HANDLER(FnSaveVars);
+BI_HANDLER(FnStart);
+BI_HANDLER(FnBSkip);
+BI_HANDLER(FnNxtPage);
+BI_HANDLER(FnDspNc);
+BI_HANDLER(FnTSkip);
+BI_HANDLER(FnTNext);
+BI_HANDLER(FnTGoTop);
+BI_HANDLER(FnIsSelect);
+BI_HANDLER(FnSFormat);
+BI_HANDLER(FnBPage);
+BI_HANDLER(FnBStrAdd);
+BI_HANDLER(FnBStrH);
+BI_HANDLER(FnBClAdd);
+BI_HANDLER(FnBClPars);
+
 }  // namespace bi

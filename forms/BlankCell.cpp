@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ProcessingWindow.h"
 #include "core/Evaluator.h"
 #include "core/Value.h"
 #include "forms/BlankHandlers.h"
@@ -77,6 +78,8 @@ void CBlankCell::Evaluate() {
     {
       CQuietEvalErrors quiet;
       if (m_pOwner) {
+        // The cell reads the window the form reports on.
+        CProcessingWindow processing(m_pOwner->LinkedWindow());
         CValue form(static_cast<CWndBase*>(m_pOwner));
         EvalText(m_formula, &value, 1, &form);
       } else {

@@ -2,6 +2,7 @@
 // stopped or a fixed number of times, rows of the first or the last sheet
 // only, print conditions and new sheets; and the measure of what follows a
 // block.
+#include "app/ProcessingWindow.h"
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "forms/BlankWnd.h"
@@ -42,6 +43,7 @@ bool CBlankWnd::CheckRowCondition(int row) {
   const std::string_view condition = plat::Trim(r->m_condition);
   if (condition.empty()) return true;
   CQuietEvalErrors quiet;
+  CProcessingWindow processing(LinkedWindow());
   CValue window(this);
   CValue result;
   if (!EvalText(condition, &result, 1, &window)) return false;

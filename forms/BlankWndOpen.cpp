@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/DocNumHandler.h"
+#include "app/ProcessingWindow.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
 #include "core/Messages.h"
@@ -53,6 +54,7 @@ CWndBase* CBlankWnd::LinkedWindow() const {
 
 bool CBlankWnd::RunFormCode(const std::string& code, CValue* result) {
   CQuietEvalErrors quiet;
+  CProcessingWindow processing(LinkedWindow());
   CValue window(this);
   CValue scratch;
   return EvalText(code, result ? result : &scratch, 1, &window);

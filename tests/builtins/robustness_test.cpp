@@ -2,6 +2,7 @@
 // lists and ends with 0 or a message number.
 #include "builtins/Builtins.h"
 #include "tests/builtins/bi_fixture.h"
+#include "tests/builtins/report_fixture.h"
 #include "tests/builtins/win_fixture.h"
 
 using namespace bitest;
@@ -47,6 +48,18 @@ TEST_F(WinBiTest, EveryBuiltinSurvivesOddArgumentsOnATableWindow) {
   CallEveryBuiltin(Ev());
   SetCurrent(nullptr);
   CallEveryBuiltin(Ev());  // a window value without a window
+}
+
+TEST_F(ReportBiTest, EveryBuiltinSurvivesOddArgumentsWithTheFormWindowOpen) {
+  CTblWnd& data = Data();
+  std::vector<blanktest::RowSpec> rows(3, blanktest::RowSpec("r"));
+  rows[1].function = kRowNewSheet;
+  Form(&data, rows);
+  ASSERT_TRUE(Logical("PUBLICS('RV')"));
+  Eval("RV := 1");
+  CallEveryBuiltin(Ev());
+  form.m_open = false;
+  CallEveryBuiltin(Ev());
 }
 
 TEST_F(BiTest, LoopsGiveUpOnOddArguments) {

@@ -2,7 +2,7 @@
 // program starts on a new folder laid out from the default data set, the
 // administrator opens the chart of accounts and chooses "Предварительный
 // просмотр" in the menu "Файл";
-// the forms list falls back on the general form and opens it at once in the
+// the forms list opens the chart's only form, its list, at once in the
 // form window over the chart, whose view starts the preview. Closing the form window brings the chart back
 // on its row, with the print options as they were.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ QAction* MenuItem(gui::CMFrame& frame, const QString& menu, const QString& item)
   return nullptr;
 }
 
-TEST(GuiFormWindow, ThePreviewOfTheChartOpensTheGeneralFormInTheFormWindow) {
+TEST(GuiFormWindow, ThePreviewOfTheChartOpensItsFormInTheFormWindow) {
   std::string caption, formCode, boxText;
   int chartRow = -1, chartRowAfter = -2, chartColAfter = -2, chartCol = -1;
   int copiesBefore = -1, copiesAfter = -2;
@@ -141,7 +141,7 @@ TEST(GuiFormWindow, ThePreviewOfTheChartOpensTheGeneralFormInTheFormWindow) {
   // preview it says so.
   EXPECT_EQ(boxText, "Ошибочная команда!");
   EXPECT_NE(caption.find("Бланк"), std::string::npos) << caption;
-  EXPECT_EQ(formCode, "00");
+  EXPECT_EQ(formCode, "2501");
   EXPECT_TRUE(linked);
   EXPECT_TRUE(readOnly);
   EXPECT_EQ(chartRowAfter, chartRow);
