@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "acct/AcctApp.h"
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanView.h"
 #include "acct/AcctSettings.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr int kActionGoIn = 1;
 constexpr int kActionClose = 15;
 constexpr int kActionEdit = 17;
-
-int WorkValue() {
-  const CValue* value = SysVarValue(SysVar::R_Work);
-  return value && value->Deref().IsNumber() ? value->Deref().GetInt() : 0;
-}
 
 CJournalHandler* Journal() {
   CDbTable* t = GetTable(kJournalBase);

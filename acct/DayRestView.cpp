@@ -30,11 +30,6 @@ constexpr int kCashWork = 2;
 constexpr int kBankWork = 3;
 constexpr int kChartWindow = 25;
 
-int WorkValue() {
-  const CValue* value = SysVarValue(SysVar::R_Work);
-  return value && value->Deref().IsNumber() ? value->Deref().GetInt() : 0;
-}
-
 // yyyymmdd of a date, 0 for the blank date.
 long DayNumber(const CValue& v) {
   const CValue& d = v.Deref();
@@ -71,6 +66,12 @@ CValue CDayRestView::CurrentDay() const {
 
 double CDayRestView::DayOpening() const { return Field(Days::D_REST1); }
 double CDayRestView::DayClosing() const { return Field(Days::D_REST); }
+
+int CDayRestView::FilterAction(int action) {
+  constexpr int kActionGoIn = 1;
+  constexpr int kActionEdit = 17;
+  return action == kActionEdit ? kActionGoIn : action;
+}
 
 bool CDayRestView::AdjustCaption(std::string& text) {
   text = m_caption + " ";

@@ -26,6 +26,8 @@ class CDayRestView : public CViewHandler, public CDayRestParent {
   static constexpr int kWindow = 34;
 
   bool CanShow(int mode) override;
+  // Enter on a day goes into its postings: nothing is typed here.
+  int FilterAction(int action) override;
   // The account's caption and a blank.
   bool AdjustCaption(std::string& text) override;
 
