@@ -12,6 +12,8 @@
 #include "acct/JournalView.h"
 #include "acct/TurnSheetHandler.h"
 #include "acct/TurnSheetView.h"
+#include "app/Period.h"
+#include "core/Format.h"
 #include "tests/acct/balance_window_fixture.h"
 
 using namespace accttest;
@@ -141,6 +143,17 @@ TEST_F(SheetWindowTest, WhileOpenTheSheetFollowsEveryPostingAndClosedItDoesNot) 
   EXPECT_EQ(Row40(), (Amounts{0, 0, 438000, 129600, 308400, 0}));
 }
 
+TEST_F(SheetWindowTest, ClosingTheMonthFromTheSheetShowsTheNextMonthsSheet) {
+  CTblWnd& sheet = Sheet37();
+  EXPECT_TRUE(app_->OnWindowCommand(&sheet, 33122));
+  EXPECT_EQ(g_pPeriod->m_savedStart.Deref().GetMonth(), 4);
+  EXPECT_TRUE(sheet.m_reopenPending);
+  // What the reopening runs once the idle update comes.
+  ASSERT_TRUE(sheet.Prepare(1));
+  EXPECT_EQ(AmountsOf(sheet, "N_COUNT", "51"), (Amounts{309400, 0, 0, 0, 309400, 0}));
+  EXPECT_EQ(J().GetSheetLink(), dynamic_cast<CSheetLink*>(GetTable(40)->m_pHandler));
+}
+
 TEST_F(SheetWindowTest, OnlyOneSheetWindowOpensAtATime) {
   CTblWnd& sheet = Sheet37();
   const Amounts before = AmountsOf(sheet, "N_COUNT", "51");
@@ -261,6 +274,22 @@ TEST_F(SheetWindowTest, ASubAccountOfAPairFiltersTheJournalAsItself) {
   EXPECT_TRUE(corr->View()->CanGoIn());
   // The sub-account matches as itself, the top account as a prefix.
   EXPECT_EQ(J().FilterExpression(), "D_COUNT='60.1 '.and.C_COUNT='51'");
+}
+
+TEST_F(SheetWindowTest, AnAccountTextOfBase39ReachesTheFilterOnlyAsALiteral) {
+  SetAcctSetting(AcctSetting::IS_DCORR, CValue(true));
+  CTblWnd& sheet = Sheet37();
+  CTblWnd* corr = CorrFrom(sheet, "51");
+  ASSERT_NE(corr, nullptr);
+  ASSERT_TRUE(StandOn(*corr, "C_COUNT", "66"));
+  // A text as an exchange file could bring it (five characters wide).
+  GetTable(kCorr)->SetFieldTextByName("C_COUNT", "6'.or");
+  EXPECT_TRUE(corr->View()->CanGoIn());
+  EXPECT_EQ(J().FilterExpression(), "D_COUNT='51'.and.C_COUNT=" + TextLiteral("6'.or"));
+  // Nothing of the journal passes it.
+  CTblWnd* postings = Open(CJournalView::kAccountWindow, corr);
+  ASSERT_NE(postings, nullptr);
+  EXPECT_EQ(postings->GetRowCount(), 0);
 }
 
 }  // namespace
