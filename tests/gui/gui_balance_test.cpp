@@ -33,8 +33,10 @@ using guitest::Poll;
 constexpr int kPanePeriod = 102;
 constexpr int kCloseMonth = 33122;
 // The panel's rows of the balance windows.
+constexpr int kCashEntry = 4;
 constexpr int kBankEntry = 5;
 constexpr int kSheetEntry = 6;
+constexpr int kPlanSheetEntry = 7;
 constexpr int kOpeningEntry = 8;
 
 int ColumnOf(CTblWnd& w, const std::string& heading) {
@@ -246,6 +248,88 @@ TEST(GuiBalances, MarchIsWorkedFromTheSheetDownToAPostingAndAprilOpensAtItsClosi
   EXPECT_EQ(pairs, (std::vector<std::string>{"Счет 62 138000.00", "Счет 66 200000.00", "Счет 75 100000.00"}));
   EXPECT_EQ(postings, (std::vector<std::string>{"103020003"}));
   EXPECT_EQ(opening51, "309400.00");
+}
+
+// "Касса" lists the days of 50 without asking for an account; the analytic
+// sheet shows the plan's sections with their quantities, and Enter on the
+// goods section goes into it.
+TEST(GuiBalances, TheCashAndTheAnalyticSheetOpenFromThePanel) {
+  std::string cashClosing, goods, kettleQuantity;
+  std::vector<std::string> boxes;
+  bool done = false;
+  guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
+    guitest::AcceptBoxes(&frame, &boxes);
+    Poll(&frame, [&, state = 0, moves = 0, target = -1]() mutable {
+      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
+      CTblWnd* panel = window(1);
+      CTblWnd* days = window(34);
+      CTblWnd* sheet = window(40);
+      if (!panel || !days || !sheet) return false;
+      gui::CQtFrameHost* host = gui::ShellHost();
+      auto shown = [&](CWndBase* w) {
+        return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
+               GridOf(frame, w);
+      };
+      auto key = [&](CWndBase* w, int k) {
+        if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
+        else guitest::PostKey(GridOf(frame, w), k);
+      };
+      auto moveTo = [&](CTblWnd* w, int row) {
+        if (row < 0 || w->m_curRow == row) return row >= 0;
+        if (moves++ < 200) key(w, w->m_curRow < row ? Qt::Key_Down : Qt::Key_Up);
+        return false;
+      };
+      if (QApplication::activeModalWidget()) return false;
+      switch (state) {
+        case 0:
+          if (!shown(panel) || !moveTo(panel, kCashEntry)) return false;
+          key(panel, Qt::Key_Return);
+          ++state;
+          return false;
+        case 1:
+          if (!shown(days) || days->GetRowCount() == 0) return false;
+          cashClosing = Shown(*days, days->GetRowCount() - 1, "На конец дня");
+          days->SetCurrentRow(0);
+          EXPECT_TRUE(Save(frame, "daily_cash.png"));
+          key(days, Qt::Key_Escape);
+          ++state;
+          return false;
+        case 2:
+          if (days->m_open || !shown(panel) || !moveTo(panel, kPlanSheetEntry)) return false;
+          key(panel, Qt::Key_Return);
+          ++state;
+          return false;
+        case 3:
+          if (!shown(sheet) || sheet->GetRowCount() == 0) return false;
+          if (target < 0) {
+            target = RowWith(*sheet, "NODE", "0003");
+            goods = Shown(*sheet, target, "Сальдо кон. Д");
+            sheet->SetCurrentRow(0);
+          }
+          if (!moveTo(sheet, target)) return false;
+          key(sheet, Qt::Key_Return);
+          ++state;
+          return false;
+        case 4: {
+          if (!shown(sheet) || sheet->m_levelPath.empty() || sheet->GetRowCount() == 0) return false;
+          const int kettle = RowWith(*sheet, "NODE", "00030001");
+          kettleQuantity = kettle < 0 ? "<no row>" : Shown(*sheet, kettle, "Кол-во кон. Д");
+          sheet->SetCurrentRow(0);
+          EXPECT_TRUE(Save(frame, "analytic_sheet.png"));
+          done = true;
+          frame.close();
+          return true;
+        }
+        default:
+          return true;
+      }
+    });
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(cashClosing, "8230.00");
+  EXPECT_EQ(goods, "31500.00");
+  EXPECT_EQ(kettleQuantity, "5.000");
 }
 
 }  // namespace
