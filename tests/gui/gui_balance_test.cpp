@@ -73,6 +73,30 @@ bool Save(gui::CMFrame& frame, const char* name) {
   return frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/") + QString::fromLatin1(name));
 }
 
+CTblWnd* Window(int number) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(number)); }
+
+// The user's hands on the main frame: what is shown, the keys pressed.
+struct Hands {
+  gui::CMFrame& frame;
+  int moves = 0;
+  // Whether the window is open, in the active child frame, with its grid.
+  bool Shown(CWndBase* w) const {
+    gui::CQtFrameHost* host = gui::ShellHost();
+    return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
+           GridOf(frame, w);
+  }
+  void Key(CWndBase* w, int k) const {
+    if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
+    else guitest::PostKey(GridOf(frame, w), k);
+  }
+  // Presses Down or Up until the window stands on row; true once there.
+  bool MoveTo(CTblWnd* w, int row) {
+    if (row < 0 || w->m_curRow == row) return row >= 0;
+    if (moves++ < 200) Key(w, w->m_curRow < row ? Qt::Key_Down : Qt::Key_Up);
+    return false;
+  }
+};
+
 TEST(GuiBalances, MarchIsWorkedFromTheSheetDownToAPostingAndAprilOpensAtItsClosings) {
   std::string bankCaption, fifth, dayFooter, sheetTurnover, sheetClosing, bankClosing;
   std::vector<std::string> pairs, postings;
@@ -81,31 +105,18 @@ TEST(GuiBalances, MarchIsWorkedFromTheSheetDownToAPostingAndAprilOpensAtItsClosi
   std::vector<std::string> boxes;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     guitest::AcceptBoxes(&frame, &boxes);
-    Poll(&frame, [&, state = 0, downs = 0, moves = 0, target = -1]() mutable {
-      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
-      CTblWnd* panel = window(1);
-      CTblWnd* days = window(34);
-      CTblWnd* dayPostings = window(35);
-      CTblWnd* sheet = window(37);
-      CTblWnd* corr = window(39);
-      CTblWnd* journal = window(41);
-      CTblWnd* rests = window(43);
+    Poll(&frame, [&, state = 0, downs = 0, target = -1, hands = Hands{frame}]() mutable {
+      CTblWnd* panel = Window(1);
+      CTblWnd* days = Window(34);
+      CTblWnd* dayPostings = Window(35);
+      CTblWnd* sheet = Window(37);
+      CTblWnd* corr = Window(39);
+      CTblWnd* journal = Window(41);
+      CTblWnd* rests = Window(43);
       if (!panel || !days || !dayPostings || !sheet || !corr || !journal || !rests) return false;
-      gui::CQtFrameHost* host = gui::ShellHost();
-      auto shown = [&](CWndBase* w) {
-        return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
-               GridOf(frame, w);
-      };
-      auto key = [&](CWndBase* w, int k) {
-        if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
-        else guitest::PostKey(GridOf(frame, w), k);
-      };
-      // Presses Down or Up until the window stands on row; true once there.
-      auto moveTo = [&](CTblWnd* w, int row) {
-        if (row < 0 || w->m_curRow == row) return row >= 0;
-        if (moves++ < 200) key(w, w->m_curRow < row ? Qt::Key_Down : Qt::Key_Up);
-        return false;
-      };
+      auto shown = [&](CWndBase* w) { return hands.Shown(w); };
+      auto key = [&](CWndBase* w, int k) { hands.Key(w, k); };
+      auto moveTo = [&](CTblWnd* w, int row) { return hands.MoveTo(w, row); };
       if (QApplication::activeModalWidget()) return false;
       switch (state) {
         case 0:  // "Банк" on the panel
@@ -259,26 +270,14 @@ TEST(GuiBalances, TheCashAndTheAnalyticSheetOpenFromThePanel) {
   bool done = false;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     guitest::AcceptBoxes(&frame, &boxes);
-    Poll(&frame, [&, state = 0, moves = 0, target = -1]() mutable {
-      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
-      CTblWnd* panel = window(1);
-      CTblWnd* days = window(34);
-      CTblWnd* sheet = window(40);
+    Poll(&frame, [&, state = 0, target = -1, hands = Hands{frame}]() mutable {
+      CTblWnd* panel = Window(1);
+      CTblWnd* days = Window(34);
+      CTblWnd* sheet = Window(40);
       if (!panel || !days || !sheet) return false;
-      gui::CQtFrameHost* host = gui::ShellHost();
-      auto shown = [&](CWndBase* w) {
-        return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
-               GridOf(frame, w);
-      };
-      auto key = [&](CWndBase* w, int k) {
-        if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
-        else guitest::PostKey(GridOf(frame, w), k);
-      };
-      auto moveTo = [&](CTblWnd* w, int row) {
-        if (row < 0 || w->m_curRow == row) return row >= 0;
-        if (moves++ < 200) key(w, w->m_curRow < row ? Qt::Key_Down : Qt::Key_Up);
-        return false;
-      };
+      auto shown = [&](CWndBase* w) { return hands.Shown(w); };
+      auto key = [&](CWndBase* w, int k) { hands.Key(w, k); };
+      auto moveTo = [&](CTblWnd* w, int row) { return hands.MoveTo(w, row); };
       if (QApplication::activeModalWidget()) return false;
       switch (state) {
         case 0:
