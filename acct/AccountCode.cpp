@@ -90,8 +90,10 @@ bool SeekWhole(CDbTable& t, std::string_view key, int width) {
   return t.Seek(plat::PadRight(key, width), false, tbl::kSeekExact);
 }
 
-// The key a choice window left in Last_S: its first element when it is a
-// row of values, trimmed.
+std::string Raw(CDbTable& t, int field) { return t.GetFieldRaw(field); }
+
+}  // namespace
+
 std::string ChosenKey() {
   const CValue* chosen = SysVarValue(SysVar::Last_S);
   if (!chosen) return "";
@@ -100,10 +102,6 @@ std::string ChosenKey() {
   if (!first) return "";
   return std::string(plat::Trim(first->Deref().PlainText()));
 }
-
-std::string Raw(CDbTable& t, int field) { return t.GetFieldRaw(field); }
-
-}  // namespace
 
 bool CAccountCode::ChoosesWithinGroups(int window) {
   return std::find(kGroupChoosers.begin(), kGroupChoosers.end(), window) != kGroupChoosers.end();

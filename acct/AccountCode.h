@@ -39,6 +39,9 @@ struct CAccountKey {
   bool analytic = false;
 };
 CAccountKey NormaliseAccountText(std::string_view text, bool analyticCodes);
+// The key a choice window left in Last_S: its first element when it is a
+// row of values, trimmed.
+std::string ChosenKey();
 
 class CAccountCode {
  public:

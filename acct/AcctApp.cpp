@@ -6,6 +6,7 @@
 #include "app/Period.h"
 #include "platform/Literal.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "platform/WndDialogs.h"
 #include "wnd/WndBase.h"
 
@@ -39,6 +40,14 @@ void MarkForReopening(CWndBase* window) {
 
 void MarkForReloading(CWndBase* window) {
   if (window) window->m_reloadPending = true;
+}
+
+int WorkValue() {
+  const CValue* value = SysVarValue(SysVar::R_Work);
+  if (!value) return 0;
+  const CValue& v = value->Deref();
+  if (v.IsNumber()) return v.GetInt();
+  return v.IsText() ? static_cast<int>(plat::Val(plat::Trim(v.TextView()))) : 0;
 }
 
 bool CAcctApp::GetHelpContext(CWndBase* window, int* context) {

@@ -44,3 +44,6 @@ std::unique_ptr<CAcctApp> InitAcctApp();
 void MarkForReopening(CWndBase* window);
 // Its next idle update reloads the window's rows (the reload flag only).
 void MarkForReloading(CWndBase* window);
+// R_Work as a number: the panel gives it as the text of its entry's P_WORK,
+// a formula as a number.
+int WorkValue();

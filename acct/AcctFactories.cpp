@@ -12,7 +12,12 @@
 #include "acct/AnalPlanTree.h"
 #include "acct/AnalPlanView.h"
 #include "acct/CodeAcctHandler.h"
+#include "acct/AcctRestView.h"
 #include "acct/CorrHandler.h"
+#include "acct/CorrTree.h"
+#include "acct/CorrView.h"
+#include "acct/DayRestView.h"
+#include "acct/TurnSheetView.h"
 #include "acct/DocSumHandler.h"
 #include "acct/FirmHandler.h"
 #include "acct/InvRegHandler.h"
@@ -51,7 +56,7 @@ const std::vector<CAcctBaseRow> kBases = {
     {34, MakeHandler<CDayRestHandler>, nullptr},   // the daily balances
     {35, MakeHandler<CMonthRestHandler>, nullptr}, // the monthly balances
     {36, MakeHandler<CTurnoverHandler>, nullptr},  // the monthly turnovers between accounts
-    {39, MakeHandler<CCorrHandler>, nullptr},      // the correspondences of the sheet
+    {39, MakeHandler<CCorrHandler>, MakeTree<CCorrTree>},  // the correspondences of the sheet
     {40, MakeHandler<CTurnSheetHandler>, nullptr}, // the turnover and balance sheet
     {45, MakeHandler<CNodeTextHandler>, nullptr},  // the unresolved references of a report form
     {47, MakeHandler<CPaymentHandler>, nullptr},   // the payments of the documents with VAT
@@ -68,9 +73,14 @@ const std::vector<CAcctWindowRow> kWindows = {
     {26, MakeView<CAnalPlanView>},      // the analytic plan as a tree
     {30, MakeView<CJournalView>},       // the postings journal
     {33, MakeView<CFieldFmtView>},      // the card of a primary document
+    {34, MakeView<CDayRestView>},       // the daily balances of a money account
     {35, MakeView<CAcctPostingsView>},  // the postings of a money account's day
+    {37, MakeView<CTurnSheetView>},     // the turnover sheet by the chart
     {38, MakeView<CErrPostView>},       // the postings that failed the check
+    {39, MakeView<CCorrView>},          // the correspondences of an account
+    {40, MakeView<CTurnSheetView>},     // the turnover sheet by the plan
     {41, MakeView<CJournalView>},       // the postings of one account
+    {43, MakeView<CAcctRestView>},      // the opening balances of the month
     {56, MakeView<CFieldFmtView>},      // the card of a register's document
 };
 

@@ -1,5 +1,6 @@
 #include "acct/AcctPlanTree.h"
 
+#include "acct/AcctPlanBalances.h"
 #include "acct/AcctPlanHandler.h"
 #include "acct/BalanceQuery.h"
 #include "acct/TurnSheetHandler.h"
@@ -61,6 +62,7 @@ bool CAcctPlanTree::BindFields(const char*, const char*, const char*, const char
 
 bool CAcctPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
   if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  if (m_mode == kGroupRestWalkMode) OpenRestNode(m_accumulators, IsGroup(), kChartRestValues);
   if (m_mode == CTurnSheetHandler::kWalkMode && dynamic_cast<CTurnSheetHandler*>(m_pSheet))
     CTurnSheetHandler::WalkBefore(m_accumulators, IsGroup(), kSheetValues);
   return true;
@@ -81,6 +83,10 @@ bool CAcctPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
         sheet->WalkAfter(m_accumulators, IsGroup(), m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)),
                          m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), false, kSheetValues);
       return true;
+    case kGroupRestWalkMode:
+      return CloseRestNode(m_accumulators, IsGroup(), m_pMonthRest,
+                           m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)), a1,
+                           kChartRestValues);
     case kModeSetType:
       m_pTable->SetFieldDouble(m_pPlan->FieldNumber(Plan::TYPE_C),
                                a1 ? a1->Deref().GetNumber() : 0.0);
@@ -111,7 +117,11 @@ bool CAcctPlanTree::Renumber(const CValue& ownValue) {
   return t.Commit();
 }
 
-bool CAcctPlanTree::VisitAncestor(CValue* a1, CValue* a2, CValue*) {
+bool CAcctPlanTree::VisitAncestor(CValue* a1, CValue* a2, CValue* a3) {
+  if (m_mode == kCarryRestWalkMode)
+    return m_pTable && m_pPlan &&
+           CarryRestIntoAncestor(m_pMonthRest, m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::N_COUNT)),
+                                 a1, a2, a3);
   if (m_mode != kModeClimb) return true;
   if (m_pTable && m_pPlan) {
     if (a1) m_pTable->GetField(m_pPlan->FieldNumber(Plan::TYPE_C), a1);

@@ -38,7 +38,8 @@ class CAcctPlanTree : public CTreeSource {
   // The field numbers come from the chart's handler; the names are unused.
   bool BindFields(const char* upNode = nullptr, const char* node = nullptr,
                   const char* root = nullptr, const char* name = nullptr) override;
-  // Mode 0: TYPE_C into a1 and C_ACH into a2, and the climb stops.
+  // Mode 0: TYPE_C into a1 and C_ACH into a2, and the climb stops. Mode
+  // 11: the balance carried into the ancestor, up to the root.
   bool VisitAncestor(CValue* a1, CValue* a2, CValue* a3) override;
 
   CAcctPlanHandler* m_pPlan = nullptr;       // set by the handler's BindFields

@@ -110,6 +110,18 @@ int TreeLevelAction(CWndBase* window, int action) {
   return table->m_pTable->m_pTreeSource->IsGroup() ? kActionGoIn : action;
 }
 
+bool GoInWithoutTree(CWndBase* window) {
+  auto* table = dynamic_cast<CTblWnd*>(window);
+  if (!table) return false;
+  const bool tree = table->m_tree;
+  table->m_tree = false;
+  const bool ok = table->GoIn();
+  table->m_tree = tree;
+  if (ok && table->m_pChild && table->m_pChild->m_open && !table->m_pChild->m_frame)
+    table->m_pChild->Show(true, false);
+  return ok;
+}
+
 bool CAcctPlanView::CanShow(int) {
   SwitchTreeMode(m_pOwner);
   return true;

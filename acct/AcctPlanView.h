@@ -38,6 +38,10 @@ bool SwitchTreeMode(CWndBase* window);
 // other cell it edits; Esc (the close action) inside a level goes back to
 // the level above; any other action stays as it is.
 int TreeLevelAction(CWndBase* window, int action);
+// Goes into the inner window of a tree window's current row with tree mode
+// off for that action (a group opens the inner window instead of its
+// level), and shows it; true when it opened.
+bool GoInWithoutTree(CWndBase* window);
 
 class CAcctPlanView : public CViewHandler {
  public:

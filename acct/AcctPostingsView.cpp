@@ -51,7 +51,13 @@ std::string CAcctPostingsView::Amount(double value) const {
     decimals = c.m_decimals;
     separator = c.m_separator;
   }
-  return FormatNumberNational(value, -1, decimals, false, separator, 0);
+  // A zero balance is told as one, not left blank as a zero cell is.
+  const std::string text = FormatNumberNational(value, -1, decimals, false, separator, 0);
+  if (!plat::Trim(text).empty()) return text;
+  std::string zero(plat::TrimLeft(plat::FormatNumber(0, -1, decimals)));
+  for (char& c : zero)
+    if (c == '.') c = separator;
+  return zero;
 }
 
 bool CAcctPostingsView::CanShow(int mode) {

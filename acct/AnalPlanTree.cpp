@@ -1,5 +1,6 @@
 #include "acct/AnalPlanTree.h"
 
+#include "acct/AcctPlanBalances.h"
 #include "acct/AcctPlanTree.h"
 #include "acct/AnalPlanHandler.h"
 #include "acct/BalanceQuery.h"
@@ -18,6 +19,7 @@ CAnalPlanTree::~CAnalPlanTree() = default;
 
 bool CAnalPlanTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) {
   if (m_mode == kBalanceWalkMode && IsGroup()) OpenBalanceGroup(m_accumulators);
+  if (m_mode == kGroupRestWalkMode) OpenRestNode(m_accumulators, IsGroup(), kPlanRestValues);
   if (m_mode == CTurnSheetHandler::kWalkMode && dynamic_cast<CTurnSheetHandler*>(m_pSheet))
     CTurnSheetHandler::WalkBefore(m_accumulators, IsGroup(), kSheetValues);
   return true;
@@ -29,6 +31,9 @@ bool CAnalPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
     return CloseBalanceNode(m_accumulators, IsGroup(), m_pMonthRest,
                             m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)), true,
                             m_pTable->GetFieldInt(m_pPlan->FieldNumber(Plan::TYPE_C)), a1, a2);
+  if (m_mode == kGroupRestWalkMode && m_pTable && m_pPlan)
+    return CloseRestNode(m_accumulators, IsGroup(), m_pMonthRest,
+                         m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)), a1, kPlanRestValues);
   if (m_mode == CTurnSheetHandler::kWalkMode && m_pTable && m_pPlan)
     if (auto* sheet = dynamic_cast<CTurnSheetHandler*>(m_pSheet))
       sheet->WalkAfter(m_accumulators, IsGroup(), m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)),
@@ -37,7 +42,11 @@ bool CAnalPlanTree::AfterChildren(bool*, CValue* a1, CValue* a2, CValue*) {
   return true;
 }
 
-bool CAnalPlanTree::VisitAncestor(CValue* a1, CValue*, CValue*) {
+bool CAnalPlanTree::VisitAncestor(CValue* a1, CValue* a2, CValue* a3) {
+  if (m_mode == kCarryRestWalkMode)
+    return m_pTable && m_pPlan &&
+           CarryRestIntoAncestor(m_pMonthRest, m_pTable->GetFieldRaw(m_pPlan->FieldNumber(Plan::NODE)),
+                                 a1, a2, a3);
   if (m_mode != kModeClimb) return true;
   if (a1 && m_pTable && m_pPlan) m_pTable->GetField(m_pPlan->FieldNumber(Plan::A_QUANT), a1);
   return false;

@@ -30,7 +30,8 @@ class CAnalPlanTree : public CTreeSource {
   // Completes a new node under the parent that NewChildKey wrote: a section
   // is a group, a node below takes the quantity flag of its parent.
   bool CheckCondition() override;
-  // Mode 0: A_QUANT into a1, and the climb stops.
+  // Mode 0: A_QUANT into a1, and the climb stops. Mode 11: the balance
+  // carried into the ancestor, up to the root.
   bool VisitAncestor(CValue* a1, CValue* a2, CValue* a3) override;
 
   CAnalPlanHandler* m_pPlan = nullptr;  // set by the handler's BindFields

@@ -1,6 +1,7 @@
 #include "acct/CorrHandler.h"
 
 #include "acct/AcctPlanHandler.h"
+#include "acct/CorrTree.h"
 #include "acct/TablePlace.h"
 #include "db/DbTable.h"
 #include "platform/Text.h"
@@ -38,8 +39,9 @@ CCorrHandler::CCorrHandler(CDbTable* table) : CTblHandler(table) {
 
 void CCorrHandler::BindFields() {
   BindFieldNames(kNames, m_fields);
-  // The correspondences window's tree source takes the handler from the
-  // base when it binds; nothing of it is known here.
+  // The correspondences window's tree reads its keys through the handler.
+  if (auto* tree = m_pTable ? dynamic_cast<CCorrTree*>(m_pTable->m_pTreeSource) : nullptr)
+    tree->m_pCorr = this;
 }
 
 bool CCorrHandler::SupplyKey(std::string* key) {

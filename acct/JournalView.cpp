@@ -93,7 +93,7 @@ bool CJournalView::CanShow(int) {
   CTblWnd* table = Table();
   CJournalHandler* journal = Journal();
   if (!table || !journal || !journal->m_pTable) return true;
-  m_rWork = SysVarNumber(SysVar::R_Work);
+  m_rWork = WorkValue();
   m_switching = m_rWork == 1 && SysVarNumber(SysVar::U_COUNT) > 1;
   table->m_panelSwitching = m_switching;
   if (m_rWork > 1 || !m_switching) m_allUsers = true;

@@ -5,7 +5,9 @@
 // window holds them: 100,000 calls mixed over REST, SALDO, DSALDO, ACC, CACC
 // and CROSS from the monthly tables (arg 0) and from the sheet (arg 1).
 // From the journal of 100,000 postings a year: one SALDO of a sub-account
-// over one month, and one of a group through the expanded walk.
+// over one month, and one of a group through the expanded walk. The
+// windows: the daily balances (34) of a group of March, and the opening
+// balances (43) prepared, its groups summed over the whole chart.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,10 +23,13 @@
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanTree.h"
 #include "acct/AcctSettings.h"
+#include "acct/AcctRestView.h"
 #include "acct/AcctTables.h"
 #include "acct/AnalPlanHandler.h"
 #include "acct/AnalPlanTree.h"
 #include "acct/CorrHandler.h"
+#include "acct/DayRestHandler.h"
+#include "acct/DayRestView.h"
 #include "acct/JournalHandler.h"
 #include "acct/MonthRestHandler.h"
 #include "acct/TurnoverHandler.h"
@@ -39,6 +44,7 @@
 #include "platform/Clock.h"
 #include "platform/HeadlessUi.h"
 #include "platform/Path.h"
+#include "wnd/TblWnd.h"
 
 namespace {
 
@@ -99,6 +105,7 @@ struct Fixture : acctbench::BenchFolder {
     MakeMonthly();
     MakeSheet();
     MakeJournal();
+    MakeDays();
     Attach();
     held = std::make_unique<CTableUseScope>();
     for (int b : {25, 26, 35, 36, 39, 40}) held->Add(b, 1);
@@ -213,7 +220,24 @@ struct Fixture : acctbench::BenchFolder {
     });
   }
 
+  // The daily balances' 32 blank rows.
+  static void MakeDays() {
+    const CValue days = dbi::MakeStructure(
+        {{"D_DATE", "D", 8, 0}, {"D_REST1", "N", 15, 2}, {"D_DEBET", "N", 15, 2}, {"D_CREDIT", "N", 15, 2},
+         {"D_REST", "N", 15, 2}, {"D_INC", "L", 1, 0}, {"D_NEW", "L", 1, 0}, {"D_DEBET2", "N", 15, 2},
+         {"D_CREDIT2", "N", 15, 2}, {"D_REST2", "N", 15, 2}, {"D_REST21", "N", 15, 2}});
+    Make("C:\\DAYS", days, {"DTOS(D_DATE)"}, [](CDbTable& t) {
+      for (int i = 0; i < CDayRestHandler::kRowCount; ++i) {
+        t.AppendBlank();
+        t.Commit();
+      }
+    });
+  }
+
   static void Attach() {
+    Describe(34, "DAYS", "DAYS", 1);
+    GetTable(34)->m_sharedWanted = false;
+    GetTable(34)->m_pHandler = new CDayRestHandler(GetTable(34));
     Describe(25, "COUNTS", "COUNTS", 2);
     CDbTable& chart = *GetTable(25);
     chart.m_pTreeSource = new CAcctPlanTree(&chart);
@@ -304,5 +328,55 @@ void BM_JournalSaldo(benchmark::State& state) {
   state.counters["result"] = result;
 }
 BENCHMARK(BM_JournalSaldo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Window 34 on the group 10 in March: its 32 rows written from the
+// monthly balances and the journal's days.
+void BM_DailyBalancesWindow(benchmark::State& state) {
+  F();
+  g_pPeriod->SetPeriod(3, 0, 0, false, true);
+  SetSysVar(SysVar::R_Work, CValue(2));
+  SetAcctSetting(AcctSetting::Ch_Kas, CValue("10"));
+  CTableUseScope days(34, 1);
+  days.Open(false);
+  CTblWnd window(CDayRestView::kWindow, 2);
+  window.m_pTable = GetTable(34);
+  CDayRestView view;
+  view.m_pOwner = &window;
+  bool ok = true;
+  for (auto _ : state) ok = view.CanShow(0) && ok;
+  state.counters["ok"] = ok;
+  state.counters["receipts"] = [] {
+    double sum = 0;
+    CDbTable& t = *GetTable(34);
+    for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) sum += t.GetFieldDoubleByName("D_DEBET");
+    return sum;
+  }();
+  window.m_pTable = nullptr;
+}
+BENCHMARK(BM_DailyBalancesWindow)->Unit(benchmark::kMillisecond);
+
+// Window 43 prepared over the chart of 200 accounts with their base-35
+// rows: the groups of the month summed by the walk over the whole tree.
+void BM_OpeningBalancesWindow(benchmark::State& state) {
+  F();
+  g_pPeriod->SetPeriod(3, 0, 0, false, true);
+  CDbTable& chart = *GetTable(25);
+  const int order = chart.SetOrder(2);
+  CTblWnd window(CAcctRestView::kWindow, 2);
+  window.m_pTable = &chart;
+  CAcctRestView view;
+  view.m_pOwner = &window;
+  for (auto _ : state) benchmark::DoNotOptimize(view.CanShow(1));
+  // The group 10 holds the sum of its four sub-accounts' openings.
+  CDbTable& rests = *GetTable(35);
+  rests.SetOrder(1);
+  state.counters["group"] = rests.Seek("10              03", false, tbl::kSeekExact)
+                                ? rests.GetFieldDoubleByName("D_REST1")
+                                : -1;
+  chart.ClearRelations();
+  chart.SetOrder(order);
+  window.m_pTable = nullptr;
+}
+BENCHMARK(BM_OpeningBalancesWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // between random sub-accounts: the sheet of the year from the journal with
 // correspondences, with the account check on (as the sheet window builds
 // it) and off (as ACCOUNT builds it); the close of one month, its build
-// included; one ApplyPosting pair around an amount change.
+// included; one ApplyPosting pair around an amount change; the sheet
+// window (37) opened on one month of it, its first screen of rows read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "acct/AcctEvaluator.h"
 #include "acct/AcctPlanHandler.h"
 #include "acct/AcctPlanTree.h"
 #include "acct/AnalPlanHandler.h"
@@ -20,7 +22,9 @@
 #include "acct/CorrHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/MonthRestHandler.h"
+#include "acct/AcctSettings.h"
 #include "acct/TurnSheetHandler.h"
+#include "acct/TurnSheetView.h"
 #include "acct/TurnoverHandler.h"
 #include "app/Period.h"
 #include "bench/AcctBenchData.h"
@@ -33,6 +37,7 @@
 #include "platform/Clock.h"
 #include "platform/HeadlessUi.h"
 #include "platform/Path.h"
+#include "wnd/TblWnd.h"
 
 namespace {
 
@@ -62,7 +67,7 @@ void MakeFile(const std::string& base, const CValue& structure, const std::vecto
    {"C_QACC", "N", 15, 3},   {"D_QSALDO", "N", 15, 3}, {"C_QSALDO", "N", 15, 3}
 
 struct Fixture : acctbench::BenchFolder {
-  CEvaluator ev;
+  CAcctEvaluator ev;
   CPeriod* period = nullptr;
   std::vector<std::string> subAccounts;
   Fixture() : BenchFolder("sheet_bench") {
@@ -210,5 +215,40 @@ void BM_ApplyPostingPair(benchmark::State& state) {
   Journal().SetSheetLink(nullptr);
 }
 BENCHMARK(BM_ApplyPostingPair)->Unit(benchmark::kMicrosecond);
+
+// Window 37 over March (about 8,300 postings): the build with
+// correspondences and the account check, then the first screen of rows
+// read through the relation to the sheet.
+void BM_SheetWindowOfAMonth(benchmark::State& state) {
+  F();
+  g_pPeriod->SetPeriod(3, 0, 0, false, true);
+  SetAcctSetting(AcctSetting::Ctrl_Talm, CValue(true));
+  SetAcctSetting(AcctSetting::Rec_Main, CValue(false));
+  CTableUseScope scope;
+  scope.Add(25, 2);
+  for (int b : {40, 39, 30, 26}) scope.Add(b, 1);
+  scope.Open(false);
+  CTblWnd window(CTurnSheetView::kChartWindow, 2);
+  window.m_pTable = GetTable(25);
+  window.m_rowsAreRecords = true;
+  CTurnSheetView view;
+  view.m_pOwner = &window;
+  double sum = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(view.CanShow(0));
+    CValue start("**");
+    window.Reload(&start, false, false);
+    for (int row = 0; row < window.GetRowCount() && row < 40; ++row) {
+      window.SetCurrentRow(row);
+      sum += GetTable(40)->GetFieldDoubleByName("D_ACC");
+    }
+  }
+  view.OnClose();
+  state.counters["rows"] = window.GetRowCount();
+  state.counters["debit"] = sum / static_cast<double>(state.iterations());
+  window.m_pTable = nullptr;
+  g_pPeriod->SetPeriod(0, 0, 2004, false, true);
+}
+BENCHMARK(BM_SheetWindowOfAMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
