@@ -329,11 +329,20 @@ bool CQtUi::ShowHelp(int context, bool /*popup*/) {
   return false;
 }
 
-bool CQtUi::RunProgram(std::string_view program, const std::vector<std::string>& args) {
+bool CQtUi::RunProgram(std::string_view program, const std::vector<std::string>& args,
+                       const std::vector<bool>& pathArgs) {
   QString exe;
   if (!ToDiskProgram(program, exe)) return false;
   QStringList list;
-  for (const std::string& a : args) list << ToQt(a);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i < pathArgs.size() && pathArgs[i]) {
+      std::string disk;
+      if (!plat::MapPath(args[i], disk)) return false;
+      list << QString::fromStdString(disk);
+    } else {
+      list << ToQt(args[i]);
+    }
+  }
   return QProcess::startDetached(exe, list);
 }
 

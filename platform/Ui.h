@@ -140,8 +140,11 @@ struct IUi {
   virtual bool ShowHelp(int context, bool popup) = 0;
 
   // Starts a program with its arguments, never through a shell; program is
-  // a path in the program's form or a name found on the search path.
-  virtual bool RunProgram(std::string_view program, const std::vector<std::string>& args) = 0;
+  // a path in the program's form or a name found on the search path. An
+  // argument whose pathArgs entry is set is a path in the program's form,
+  // mapped as the program is; the others go as they are.
+  virtual bool RunProgram(std::string_view program, const std::vector<std::string>& args,
+                          const std::vector<bool>& pathArgs = {}) = 0;
   // Opens a document with the desktop's handler for its type.
   virtual bool OpenDocument(std::string_view path) = 0;
 };
