@@ -5,6 +5,9 @@
 // nothing.
 #include "builtins/RawPrintBuiltins.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "builtins/Args.h"
 #include "builtins/Handlers.h"
 #include "platform/Printer.h"
@@ -21,9 +24,15 @@ void ClosePort(CEvaluator& ev) {
 
 }  // namespace
 
+// A printer that is no queue of the system (the PDF printer of a machine
+// without one) takes no raw job.
 std::string ApplicationQueue() {
   const plat::IPrinter& printer = plat::Printer();
-  return printer.HasPrinter() ? printer.Name() : std::string();
+  if (!printer.HasPrinter()) return {};
+  std::string name = printer.Name();
+  const std::vector<std::string> queues = printer.QueueNames();
+  if (name.empty() || std::find(queues.begin(), queues.end(), name) == queues.end()) return {};
+  return name;
 }
 
 BI_HANDLER(FnOpenPort) {
@@ -69,10 +78,16 @@ BI_HANDLER(FnPage) {
   return 0;
 }
 
+// The queue's name is the printer here: another listed queue becomes the
+// application's printer; any other name changes nothing.
 BI_HANDLER(FnPrinter) {
   (void)ev;
-  (void)a;
-  r.SetText(ApplicationQueue());
+  const std::string current = ApplicationQueue();
+  if (IsTextArg(a, 0)) {
+    const std::string name = Arg(a, 0).String();
+    if (!name.empty() && name != current) plat::Printer().SelectQueue(name);
+  }
+  r.SetText(current);
   return 0;
 }
 

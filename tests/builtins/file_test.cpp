@@ -13,26 +13,15 @@
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/Path.h"
-#include "tests/builtins/bi_fixture.h"
+#include "tests/builtins/file_fixture.h"
 
 using namespace bitest;
 using namespace plat::literals;
 
 namespace {
 
-class FileBiTest : public BiTest {
+class FileBiTest : public FileBiFixture {
  protected:
-  std::string Disk(const std::string& name) { return (dir_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) {
-    std::filesystem::create_directories((dir_ / name).parent_path());
-    std::ofstream(Disk(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) {
-    std::ifstream in(Disk(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
   // A variable TXT holding bytes as they are.
   void SetTxt(const std::string& bytes) {
