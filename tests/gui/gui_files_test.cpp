@@ -1,7 +1,10 @@
 // Raw printing, programs and office macros through the real launchers: lp
 // through the Qt raw spooler (a stand-in lp at the front of the search
 // path), a helper program through CQtUi::RunProgram, LibreOffice through
-// MSMACRO, and the macro lists in the running program.
+// MSMACRO, and the macro lists in the running program: the administrator
+// runs DOMACRO(""), window 2 lists the example list, the keypad's plus shows
+// its row in window 3, Esc goes back, and Ctrl+Enter chooses the list, whose
+// row sends a line to the application's printer.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,7 @@
 #include "app/SystemApp.h"
 #include "builtins/Builtins.h"
 #include "core/Evaluator.h"
+#include "gui/GridWidget.h"
 #include "gui/MFrame.h"
 #include "gui/QtRawSpooler.h"
 #include "gui/QtText.h"
@@ -33,6 +38,9 @@
 namespace {
 
 using namespace plat::literals;
+
+constexpr int kMacroLists = 2;
+constexpr int kMacroRows = 3;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -197,4 +205,80 @@ TEST(GuiFiles, MsMacroOpensTheDocumentInLibreOfficeAndRunsTheMacro) {
   const QString lock = config + QStringLiteral("/libreoffice/4/.lock");
   for (int i = 0; i < 1000 && QFileInfo::exists(lock); ++i) QThread::msleep(20);
   plat::SetUi(nullptr);
+}
+
+TEST(GuiMacroLists, TheExampleListIsShownWithItsRowAndPrintsWhenChosen) {
+  guitest::App();
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  WriteStandInLp(bin.path());
+  ScopedEnv path("PATH", WithPathFront(bin.path()));
+  // The application's printer is the queue "Office".
+  plat::HeadlessPrinter printer;
+  printer.queues = {"Office"};
+  printer.name = "Office";
+
+  bool listsShown = false, rowsShown = false, chosen = false, result = false;
+  std::vector<std::string> listNames, rowFormulas, boxes;
+  CTblWnd* lists = nullptr;
+  CTblWnd* rows = nullptr;
+  guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
+    plat::SetPrinter(&printer);
+    lists = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kMacroLists));
+    rows = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kMacroRows));
+    ASSERT_NE(lists, nullptr);
+    ASSERT_NE(rows, nullptr);
+    guitest::EndRunIn30Seconds(frame);
+    guitest::AcceptBoxes(&frame, &boxes);
+    guitest::RunSteps(
+        frame,
+        {[&] {
+           CWndBase* panel = g_pSystemApp->GetWindow(1);
+           if (!guitest::ShownActive(frame, panel)) return false;
+           // DOMACRO runs window 2 in a nested loop: the next steps run in it.
+           QTimer::singleShot(0, &frame, [&] {
+             CValue r;
+             g_pEvaluator->EvalText("DOMACRO('')", &r);
+             result = r.Type() == VT_LOGICAL && r.GetLogical();
+             chosen = true;
+           });
+           return true;
+         },
+         [&] {
+           if (!guitest::ShownActive(frame, lists) || lists->GetRowCount() < 1) return false;
+           listsShown = true;
+           listNames = guitest::ColumnTexts(*lists, 0);
+           EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/macro_lists.png")));
+           lists->SetCurrentRow(0);
+           guitest::PostKey(guitest::GridOf(frame, lists), Qt::Key_Plus, Qt::KeypadModifier);
+           return true;
+         },
+         [&] {
+           if (!guitest::ShownActive(frame, rows) || rows->GetRowCount() < 1) return false;
+           rowsShown = true;
+           rowFormulas = guitest::ColumnTexts(*rows, 2);
+           EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/macro_rows.png")));
+           guitest::PostKey(guitest::GridOf(frame, rows), Qt::Key_Escape);
+           return true;
+         },
+         [&] {
+           if (!guitest::ShownActive(frame, lists)) return false;
+           guitest::PostKey(guitest::GridOf(frame, lists), Qt::Key_Return, Qt::ControlModifier);
+           return true;
+         },
+         [&] { return chosen; }});
+  });
+  EXPECT_TRUE(listsShown);
+  EXPECT_TRUE(rowsShown);
+  EXPECT_EQ(listNames, std::vector<std::string>{"Проверка принтера"});
+  EXPECT_EQ(rowFormulas,
+            std::vector<std::string>{"OPENPORT('Проверка') .and. WRITEPORT('Tesk System+') .and. CLOSEPORT()"});
+  EXPECT_TRUE(result);
+  QFile args(bin.path() + QStringLiteral("/lp_args"));
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(args.readAll()), QStringLiteral("-d\nOffice\n-o\nraw\n-t\nПроверка\n"));
+  QFile data(bin.path() + QStringLiteral("/lp_data"));
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  EXPECT_EQ(data.readAll(), QByteArray("Tesk System+\r\n"));
+  for (const auto& b : boxes) ADD_FAILURE() << b;
 }
