@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <string>
 #include <thread>
@@ -110,7 +111,9 @@ bool TryRead(const std::string& disk, CValue& contents) {
   const int fd = plat::OpenDiskFile(disk, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // A value holds at most INT_MAX bytes.
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size < std::numeric_limits<int>::max();
   std::string bytes;
   if (ok) {
     try {

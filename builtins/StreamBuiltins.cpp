@@ -149,8 +149,10 @@ int OpenFile(CEvaluator& ev, std::string_view path, const Mode& m, bool shared) 
   int fd = plat::OpenDiskFile(disk, O_RDWR | append);
   if (fd < 0 && m.base == 'r' && !m.plus) fd = plat::OpenDiskFile(disk, O_RDONLY);
   if (fd < 0) return -1;
+  struct stat st;
   // Emptied only once the lock is held: another station's file stays whole.
-  if (!plat::TakeUseLock(fd, !shared) || (m.base == 'w' && ::ftruncate(fd, 0) != 0)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !plat::TakeUseLock(fd, !shared) ||
+      (m.base == 'w' && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return -1;
   }

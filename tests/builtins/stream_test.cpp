@@ -35,6 +35,7 @@ class StreamBiTest : public FileBiFixture {
 
 TEST_F(StreamBiTest, OnlyAValidModeOnAnExistingFileOpens) {
   Put("S.TXT", "x");
+  Put("SUB/F.TXT", "");
   struct Case {
     const char* formula;
     bool opens;
@@ -46,6 +47,7 @@ TEST_F(StreamBiTest, OnlyAValidModeOnAnExistingFileOpens) {
       {"FSOPEN('T:\\S.TXT', 'r++')", false, false},
       {"FSOPEN('T:\\S.TXT', 'btr')", false, false},
       {"FSOPEN('', 'r')", false, true},
+      {"FSOPEN('T:\\SUB')", false, false},  // a folder is no stream
       {"FSOPEN('T:\\S.TXT')", true, false},
       {"FSOPEN('T:\\S.TXT', 'R+BT')", true, false},
       {"FSOPEN('T:\\S.TXT', 'a+')", true, false},
