@@ -23,6 +23,7 @@
 #include "db/UpdateRegisters.h"
 #include "forms/Dib.h"
 #include "platform/FrameHost.h"
+#include "platform/Programs.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "wnd/WndBase.h"
@@ -90,6 +91,8 @@ bool CSystemApp::InitInstance() {
   if (profile.worked != 0 && otherCopy && AskYesNo(nullptr, kMsgSecondCopy, true)) return false;
   if (!StartUp()) return false;
   ReadIdleSettings();
+  // The office macros run LibreOffice.
+  m_oleReady = !plat::FindOnSearchPath("soffice").empty();
 
   plat::MainFrameParams params;
   if (profile.color != 0) {

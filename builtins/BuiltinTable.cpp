@@ -78,12 +78,12 @@ const CBuiltinEntry kTable[] = {
     // texts
     {"LOWER", kG, FnLower, R},
     // files and system
-    {"DOSCODE", kG, FnStub, R},
-    {"WINCODE", kG, FnStub, R},
-    {"STOARRAY", kG, FnStub, R},
-    {"SHELL", kG, FnStub, P},
-    {"SETPROMPT", kG, FnStub, R},
-    {"TESTBREAK", kG, FnStub, R},
+    {"DOSCODE", kG, FnDosCode, R},
+    {"WINCODE", kG, FnWinCode, R},
+    {"STOARRAY", kG, FnStoArray, R},
+    {"SHELL", kG, FnShell, P},
+    {"SETPROMPT", kG, FnSetPrompt, R},
+    {"TESTBREAK", kG, FnTestBreak, R},
     // printing
     {"PRINT", kG, FnPrint, P},
     // dates
@@ -151,7 +151,7 @@ const CBuiltinEntry kTable[] = {
     {"CPY", kG, FnCpy, R},
     {"NEW_CODE", kG, FnNewCode, W},
     // numbers
-    {"ABS", kG, FnStub, R},
+    {"ABS", kG, FnAbs, R},
     // the working period
     {"SETDATE", kG, FnSetDate, R},
     {"NEXT_P", kG, FnNextP, R},
@@ -268,26 +268,26 @@ const CBuiltinEntry kTable[] = {
     {"BLOCKCNT", kM, FnBlockCnt, R},
     {"SETBASE", kM, FnSetBase, R},
     // windows
-    {"SYSTEM", kM, FnStub, R},
+    {"SYSTEM", kM, FnSystem, R},
     // files and stream files
-    {"FERASE", kG, FnStub, W},
-    {"FCREATE", kG, FnStub, W},
-    {"FTEST", kG, FnStub, R},
-    {"INPUTFNAME", kG, FnStub, R},
-    {"FWRITE", kG, FnStub, W},
-    {"FREAD", kG, FnStub, R},
-    {"FSOPEN", kG, FnStub, W},
-    {"FSCLOSE", kG, FnStub, R},
-    {"FSWRITES", kG, FnStub, W},
-    {"FSREADS", kG, FnStub, R},
-    {"FSEOF", kG, FnStub, R},
-    {"FSGETPOS", kG, FnStub, R},
-    {"FSSETPOS", kG, FnStub, R},
-    {"FSLEN", kG, FnStub, R},
+    {"FERASE", kG, FnFErase, W},
+    {"FCREATE", kG, FnFCreate, W},
+    {"FTEST", kG, FnFTest, R},
+    {"INPUTFNAME", kG, FnInputFName, R},
+    {"FWRITE", kG, FnFWrite, W},
+    {"FREAD", kG, FnFRead, R},
+    {"FSOPEN", kG, FnFsOpen, W},
+    {"FSCLOSE", kG, FnFsClose, R},
+    {"FSWRITES", kG, FnFsWriteS, W},
+    {"FSREADS", kG, FnFsReadS, R},
+    {"FSEOF", kG, FnFsEof, R},
+    {"FSGETPOS", kG, FnFsGetPos, R},
+    {"FSSETPOS", kG, FnFsSetPos, R},
+    {"FSLEN", kG, FnFsLen, R},
     // automation
-    {"MSMACRO", kG, FnStub, P},
+    {"MSMACRO", kG, FnMsMacro, P},
     // macros
-    {"DOMACRO", kG, FnStub, P},
+    {"DOMACRO", kG, FnDoMacro, P},
     // form editing
     {"BPAGE", kG, FnBPage, W},
     {"BSTRH", kG, FnBStrH, W},
@@ -295,11 +295,11 @@ const CBuiltinEntry kTable[] = {
     {"BCLADD", kG, FnBClAdd, W},
     {"BCLPARS", kG, FnBClPars, W},
     // the raw printer
-    {"OPENPORT", kG, FnStub, P},
-    {"CLOSEPORT", kG, FnStub, P},
-    {"WRITEPORT", kG, FnStub, P},
-    {"PRINTER", kG, FnStub, P},
-    {"PAGE", kG, FnStub, P},
+    {"OPENPORT", kG, FnOpenPort, P},
+    {"CLOSEPORT", kG, FnClosePort, P},
+    {"WRITEPORT", kG, FnWritePort, P},
+    {"PRINTER", kG, FnPrinter, P},
+    {"PAGE", kG, FnPage, P},
     // document totals
     {"SUM0", kG, FnSum0, R},
     {"SUM", kG, FnSum, R},

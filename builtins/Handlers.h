@@ -206,6 +206,40 @@ BI_HANDLER(FnNewCode);
 BI_HANDLER(FnAsk);
 BI_HANDLER(FnPrint);
 
+// Whole files and code pages (FileBuiltins.cpp), stream files
+// (StreamBuiltins.cpp), the raw printer (RawPrintBuiltins.cpp), programs,
+// macros and small system functions (SystemBuiltins.cpp), office macros
+// (OfficeMacro.cpp).
+BI_HANDLER(FnFErase);
+BI_HANDLER(FnFCreate);
+BI_HANDLER(FnFTest);
+BI_HANDLER(FnInputFName);
+BI_HANDLER(FnFWrite);
+BI_HANDLER(FnFRead);
+BI_HANDLER(FnDosCode);
+BI_HANDLER(FnWinCode);
+BI_HANDLER(FnFsOpen);
+BI_HANDLER(FnFsClose);
+BI_HANDLER(FnFsWriteS);
+BI_HANDLER(FnFsReadS);
+BI_HANDLER(FnFsEof);
+BI_HANDLER(FnFsGetPos);
+BI_HANDLER(FnFsSetPos);
+BI_HANDLER(FnFsLen);
+BI_HANDLER(FnOpenPort);
+BI_HANDLER(FnClosePort);
+BI_HANDLER(FnWritePort);
+BI_HANDLER(FnPage);
+BI_HANDLER(FnPrinter);
+BI_HANDLER(FnShell);
+BI_HANDLER(FnStoArray);
+BI_HANDLER(FnSetPrompt);
+BI_HANDLER(FnTestBreak);
+BI_HANDLER(FnAbs);
+BI_HANDLER(FnSystem);
+BI_HANDLER(FnDoMacro);
+BI_HANDLER(FnMsMacro);
+
 // The working date and period (PeriodBuiltins.cpp).
 BI_HANDLER(FnCurYear);
 BI_HANDLER(FnCurMonth);

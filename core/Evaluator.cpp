@@ -78,6 +78,8 @@ CEvaluator::~CEvaluator() {
   for (std::FILE* f : m_openFiles)
     if (f) std::fclose(f);
   m_openFiles.clear();
+  if (m_rawJob) m_rawJob->Close();
+  m_rawJob.reset();
   if (!m_workIndexPath.empty()) {
     std::error_code ec;
     std::filesystem::remove(plat::DiskPath(m_workIndexPath), ec);

@@ -15,6 +15,7 @@
 #include "core/CodeArray.h"
 #include "core/DbInterface.h"
 #include "core/Value.h"
+#include "platform/RawSpooler.h"
 
 // Raised inside the compiler and the machine; caught at their boundaries.
 class CEvalException {
@@ -176,6 +177,9 @@ class CEvaluator {
   std::vector<std::FILE*> m_openFiles;
   std::vector<int> m_fileNumbers;
   std::vector<long> m_filePositions;
+  std::vector<bool> m_fileBinary;  // opened with "b": LF line ends, CR kept
+  // The raw printer's open job of the port built-ins, ended by the destructor.
+  std::unique_ptr<plat::IRawJob> m_rawJob;
 
   CEvalUseScope* UseScope() noexcept { return m_useScope.get(); }
   void SetUseScope(std::unique_ptr<CEvalUseScope> scope) noexcept { m_useScope = std::move(scope); }

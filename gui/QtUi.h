@@ -32,7 +32,8 @@ class CQtUi : public plat::IUi {
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
   bool ShowHelp(int context, bool popup) override;
-  bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
+  bool RunProgram(std::string_view program, const std::vector<std::string>& args,
+                  const std::vector<bool>& pathArgs = {}) override;
   bool OpenDocument(std::string_view path) override;
   void RunProgressBox(std::string_view caption, std::string_view text,
                       const std::function<void(plat::IProgressBox&)>& work) override;

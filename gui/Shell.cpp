@@ -27,6 +27,7 @@
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
 #include "gui/QtPrinter.h"
+#include "gui/QtRawSpooler.h"
 #include "gui/QtSettings.h"
 #include "gui/QtColor.h"
 #include "gui/QtText.h"
@@ -194,6 +195,8 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   plat::IWndDialogs* previousDialogs = plat::SetWndDialogs(&dialogs);
   QtPrinter printer;
   plat::IPrinter* previousPrinter = plat::SetPrinter(&printer);
+  QtRawSpooler spooler;
+  plat::IRawSpooler* previousSpooler = plat::SetRawSpooler(&spooler);
 
   const std::string programFolder = options.programFolder.isEmpty()
                                         ? ChooseProgramFolder()
@@ -247,6 +250,7 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   }
 
   settings.Flush();
+  plat::SetRawSpooler(previousSpooler);
   plat::SetPrinter(previousPrinter);
   plat::SetWndDialogs(previousDialogs);
   plat::SetUi(nullptr);

@@ -27,6 +27,49 @@ int TenthsMmToDots(int tenths, int dpi) {
   return static_cast<int>((static_cast<long long>(tenths) * dpi + 127) / 254);
 }
 
+// Each page goes into the printer's record when the next one begins and at
+// the end; the record is found by its index, as documents may grow.
+class RecordedDocument : public IPrintDocument, private RecordingSurface {
+ public:
+  RecordedDocument(std::vector<HeadlessPrinter::Document>& documents, const PageGeometry& g,
+                   int charW, int charH)
+      : RecordingSurface(g.dpiX, g.dpiY, true), documents_(documents),
+        index_(documents.size() - 1) {
+    charWidth = charW;
+    charHeight = charH;
+  }
+  ~RecordedDocument() override {
+    if (!done_) Abort();
+  }
+  ISurface& Surface() override { return *this; }
+  bool End() override {
+    Keep();
+    documents_[index_].ended = true;
+    return true;
+  }
+  void Abort() override {
+    Keep();
+    documents_[index_].aborted = true;
+  }
+
+ private:
+  bool NewPage() override {
+    documents_[index_].pages.push_back(std::move(calls));
+    calls.clear();
+    return true;
+  }
+  void Keep() {
+    if (done_) return;
+    done_ = true;
+    documents_[index_].pages.push_back(std::move(calls));
+    calls.clear();
+  }
+
+  std::vector<HeadlessPrinter::Document>& documents_;
+  std::size_t index_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 IPrinter& Printer() { return g_printer ? *g_printer : DefaultPrinter(); }
@@ -54,6 +97,32 @@ std::unique_ptr<ISurface> HeadlessPrinter::MeasuringSurface() {
   surface->charWidth = charWidth;
   surface->charHeight = charHeight;
   return surface;
+}
+
+std::unique_ptr<IPrintDocument> HeadlessPrinter::StartDocument(const std::string& title) {
+  if (refuseDocuments) return nullptr;
+  documents.push_back({title, {}, false, false});
+  return std::make_unique<RecordedDocument>(documents, Geometry(), charWidth, charHeight);
+}
+
+bool HeadlessPrinter::SelectQueue(const std::string& queue) {
+  for (const std::string& q : queues) {
+    if (q == queue) {
+      name = queue;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessPrinter::SetupDialog() {
+  ++setupDialogs;
+  if (setupAnswers.empty()) return false;
+  std::optional<std::string> answer = std::move(setupAnswers.front());
+  setupAnswers.pop_front();
+  if (!answer) return false;
+  name = *answer;
+  return true;
 }
 
 ScopedHeadlessPrinter::ScopedHeadlessPrinter() : previous_(SetPrinter(&printer_)) {}

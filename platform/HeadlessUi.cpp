@@ -159,13 +159,14 @@ bool HeadlessUi::ShowHelp(int context, bool popup) {
   return helpResult;
 }
 
-bool HeadlessUi::RunProgram(std::string_view program, const std::vector<std::string>& args) {
-  launches.push_back({std::string(program), args, false});
+bool HeadlessUi::RunProgram(std::string_view program, const std::vector<std::string>& args,
+                            const std::vector<bool>& pathArgs) {
+  launches.push_back({std::string(program), args, false, pathArgs});
   return launchResult;
 }
 
 bool HeadlessUi::OpenDocument(std::string_view path) {
-  launches.push_back({std::string(path), {}, true});
+  launches.push_back({std::string(path), {}, true, {}});
   return launchResult;
 }
 

@@ -45,6 +45,7 @@ class HeadlessUi : public IUi, public IFontMetrics {
     std::string program;  // the program or the document
     std::vector<std::string> args;
     bool document = false;
+    std::vector<bool> pathArgs;  // as given
   };
 
   // Scripted answers, taken from the front.
@@ -101,7 +102,8 @@ class HeadlessUi : public IUi, public IFontMetrics {
   bool SetClipboardText(std::string_view text) override;
   void Beep() override { ++beeps; }
   bool ShowHelp(int context, bool popup) override;
-  bool RunProgram(std::string_view program, const std::vector<std::string>& args) override;
+  bool RunProgram(std::string_view program, const std::vector<std::string>& args,
+                  const std::vector<bool>& pathArgs = {}) override;
   bool OpenDocument(std::string_view path) override;
   void RunProgressBox(std::string_view caption, std::string_view text,
                       const std::function<void(IProgressBox&)>& work) override;

@@ -7,6 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-translations-l10n adwaita-icon-theme
       libssl-dev python3-dbf clang libclang-rt-14-dev)
 missing=()
+# The raw printer's lp, and Calc beside Writer for the office macros.
+pkgs+=(cups-client libreoffice-calc-nogui)
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

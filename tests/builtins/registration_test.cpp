@@ -140,8 +140,8 @@ TEST_F(BiTest, CallsFailWithTheirNumberAndTheNameInTheDetail) {
     const char* detailEnd;
   } cases[] = {
       {"ID()", 527, "ID"},            // an object function without an object
-      {"WRITEPORT(1)", 524, " WRITEPORT"},  // a family not there yet
-      {"FERASE('x')", 524, " FERASE"},
+      {"ABS('x')", 524, " ABS"},
+      {"FERASE()", 524, " FERASE"},
       {"AADD(1)", 524, " AADD"},
   };
   for (const Case& c : cases) {

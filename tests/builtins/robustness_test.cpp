@@ -1,6 +1,8 @@
 // No built-in crashes, whatever it is given: each runs over odd argument
 // lists and ends with 0 or a message number.
 #include "builtins/Builtins.h"
+#include "platform/HeadlessRawSpooler.h"
+#include "platform/Path.h"
 #include "tests/builtins/bi_fixture.h"
 #include "tests/builtins/report_fixture.h"
 #include "tests/builtins/win_fixture.h"
@@ -10,8 +12,12 @@ using namespace bitest;
 namespace {
 
 // Calls every built-in (the object functions on CUR_W) over odd argument
-// lists: each ends with 0 or a message number.
+// lists: each ends with 0 or a message number. A relative path is taken
+// from the fixture's own folder (drive T:); the launches and raw jobs are
+// only recorded (the headless UI and spooler).
 void CallEveryBuiltin(CEvaluator& ev) {
+  plat::SetCurrentFolder("T:\\");
+  plat::ScopedHeadlessRawSpooler spooler;
   const char* odd[] = {"",         ",",          "1",           "999999999999",      "-999999999999",
                        "'abc'",    "CTOD('05.03.04')", "ARRAY(1, 2)", "READBLOCK('1')", "@RV",
                        "1, 999999999999", "'abc', -5, 999999999999", "@RV, 'abc', 2, ARRAY()",
@@ -29,6 +35,7 @@ void CallEveryBuiltin(CEvaluator& ev) {
     }
   }
   ev.m_showErrors = true;
+  plat::SetCurrentFolder("");
 }
 
 }  // namespace
