@@ -19,6 +19,8 @@
 #include "acct/GoodsHandler.h"
 #include "acct/WaybillHandler.h"
 #include "acct/WaybillLineHandler.h"
+#include "acct/WaybillLineView.h"
+#include "acct/WaybillPickView.h"
 #include "acct/InvRegHandler.h"
 #include "acct/OperTypeHandler.h"
 #include "acct/PaymentHandler.h"
@@ -80,6 +82,8 @@ const std::vector<CAcctWindowRow> kWindows = {
     {38, MakeView<CErrPostView>},       // the postings that failed the check
     {41, MakeView<CJournalView>},       // the postings of one account
     {56, MakeView<CFieldFmtView>},      // the card of a register's document
+    {58, MakeView<CWaybillPickView>},   // the waybills of the goods-keeping side's day file
+    {86, MakeView<CWaybillLineView>},   // the goods lines of a waybill
 };
 
 // The bases whose attach changes the links of the monthly balances.

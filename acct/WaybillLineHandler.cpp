@@ -131,16 +131,14 @@ bool CWaybillLineHandler::TransferLines(std::string_view operation, std::string_
       put(T_QUANT, row[1]);
       const CValue noTax(goods->m_noTax);
       lines.SetFieldValue(FieldNumber(T_ISV), &noTax);
-      if (!op30) {
-        const double ownSum = row[2] * row[1];
-        column(own, ownSum, row[3], row[4]);
-        column(other, row[5], row[6], row[7]);
-        // The VAT contained in the incoming value comes off the first sum.
-        if (!firstVat) put(T_SUM, (incoming ? ownSum : row[5]) - row[8]);
-      } else {
-        put(T_SUM2, row[2] * row[1]);
-        put(T_SUM, row[2] * row[1] - row[8]);
-      }
+      // Operation "30" is a sale (the second column) whose first sum is
+      // the margin over the cost price; its rates are 0.
+      const double ownSum = row[2] * row[1];
+      column(own, ownSum, row[3], row[4]);
+      column(other, row[5], row[6], row[7]);
+      if (op30) put(T_SUM, ownSum - row[8]);
+      // The VAT contained in the incoming value comes off the first sum.
+      else if (!firstVat) put(T_SUM, (incoming ? ownSum : row[5]) - row[8]);
       const double quantity = get(T_QUANT);
       const bool none = CNumCmp(quantity).IsEqual(0);
       put(T_PRICE, none ? 0.0 : get(T_SUM) / quantity);
