@@ -489,5 +489,80 @@ TEST_F(WaybillTransfer, TheDeliveredWaybillsAreInTheJournalAndReplacedChangeNoLi
   EXPECT_EQ(plat::AnsiToUtf8(F("D_MEMO")), "Реализация товаров");
 }
 
+// Window 86 over the current waybill of window 58: the values of display
+// numbers 1 to 9 in each row.
+class WaybillLineWindow : public WaybillTransfer {
+ public:
+  CTblWnd* Goods86(CTblWnd& w58, const std::string& number) {
+    for (int row = 0; row < w58.GetRowCount(); ++row) {
+      w58.SetCurrentRow(row);
+      if (Trimmed(Day(), "D_NUM") == number) break;
+    }
+    CWndBase* w = app_->GetWindow(86);
+    if (!w || !OpenWindow(w, &w58, false, false, nullptr, false)) return nullptr;
+    return dynamic_cast<CTblWnd*>(w);
+  }
+  static std::string Row(CTblWnd& w, int row) {
+    w.SetCurrentRow(row);
+    std::string out;
+    for (int n = 1; n <= 9; ++n) {
+      CValue v;
+      w.View()->GetDisplayValue(n, &v);
+      out += (v.Deref().IsText() ? plat::AnsiToUtf8(v.Deref().String()) : v.Deref().PlainText()) + "|";
+    }
+    return out;
+  }
+};
+
+TEST_F(WaybillLineWindow, EachGoodsShowsItsNameUnitAndAmountsAtTheWaybillsPrice) {
+  const struct {
+    const char* day;
+    const char* number;
+    int rows;
+    const char* kettle;
+  } cases[] = {
+      {"0304", "112", 2, "Чайник электрический|шт|100.00|590.00|59000.00|18.00|9000.00|0.00|0.00|"},
+      {"0312", "1", 2, "Чайник электрический|шт|80.00|944.00|75520.00|18.00|11520.00|0.00|0.00|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    CTblWnd& w58 = Pick(c.day);
+    CTblWnd* w = Goods86(w58, c.number);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetRowCount(), c.rows);
+    EXPECT_TRUE(w->m_oneRowPerKey);
+    EXPECT_EQ(Row(*w, 0), c.kettle);
+    w->Close();
+    w58.Close();
+  }
+}
+
+TEST_F(WaybillLineWindow, AReturnShowsEveryLineAndAnUnknownGoodsHasNoName) {
+  MakeDay("0320", {Waybill("90", "21", "20040320", "1.00")},
+          {GoodsLine("90", "0001", "2", "590", "944", "21"), GoodsLine("90", "0001", "3", "590", "944", "21"),
+           GoodsLine("90", "0099", "1", "100", "100", "21")});
+  CTblWnd& w58 = Pick("0320");
+  CTblWnd* w = Goods86(w58, "90");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->GetRowCount(), 3);
+  EXPECT_FALSE(w->m_oneRowPerKey);
+  EXPECT_EQ(Row(*w, 0), "Чайник электрический|шт|2.00|590.00|1180.00|18.00|180.00|0.00|0.00|");
+  EXPECT_EQ(Row(*w, 1), "Чайник электрический|шт|3.00|590.00|1770.00|18.00|270.00|0.00|0.00|");
+  EXPECT_EQ(Row(*w, 2), "||1.00|100.00|100.00|18.00|15.25|0.00|0.00|");
+  // A value given to a column is answered, never stored.
+  w->SetCurrentRow(0);
+  CValue out, in(7.0);
+  w->View()->OnColumn(3, &out, &in, false);
+  EXPECT_EQ(out.Deref().GetNumber(), 2);
+  EXPECT_EQ(DayLines().GetFieldDoubleByName("T_QUANT"), 2);
+}
+
+TEST_F(WaybillLineWindow, WithoutTheGoodsBaseTheWindowDoesNotOpen) {
+  fs::remove(GoodsDisk("TBASE.DBF"));
+  CTblWnd& w58 = Pick("0304");
+  EXPECT_EQ(Goods86(w58, "112"), nullptr);
+  EXPECT_FALSE(app_->GetWindow(86)->m_open);
+}
+
 }  // namespace
 }  // namespace accttest
