@@ -489,6 +489,46 @@ TEST_F(WaybillTransfer, TheDeliveredWaybillsAreInTheJournalAndReplacedChangeNoLi
   EXPECT_EQ(plat::AnsiToUtf8(F("D_MEMO")), "Реализация товаров");
 }
 
+TEST_F(WaybillTransfer, TheWaybillFormShowsTheNumberTheCounterpartyAndTheAmountsThatAreNotZero) {
+  OpenDay("0304");
+  ASSERT_TRUE(OnWaybill("112"));
+  CTableUseScope rows(16, 1);
+  ASSERT_TRUE(rows.Open(false));
+  CDbTable& t = *GetTable(16);
+  // The rows whose condition holds, their cells' texts (formulas evaluated
+  // over the current waybill) joined.
+  std::string printed;
+  bool rowShown = false;
+  for (bool found = t.Seek("5801", true); found && !t.IsEof() && Trimmed(t, "CODE") == "5801"; t.Skip()) {
+    const std::string npp = Trimmed(t, "N_PP");
+    const std::string formula = Trimmed(t, "FORMULA");
+    if (npp.size() == 3) {
+      rowShown = formula.empty() || Eval(formula) == "T";
+      if (rowShown) printed += "\n";
+      continue;
+    }
+    if (!rowShown) continue;
+    std::string text;
+    if (formula.empty()) {
+      t.ReadMemo(t.FieldIndex("TEXT"), &text);
+    } else {
+      text = Eval(formula);
+      if (text.empty()) {
+        CValue v;
+        ASSERT_TRUE(EvalText(formula, &v)) << formula;
+        text = v.Deref().PlainText();
+      }
+    }
+    printed += plat::AnsiToUtf8(text) + "|";
+  }
+  EXPECT_EQ(printed,
+            "\nНАКЛАДНАЯ № 112 от 04.03.04|"
+            "\nКонтрагент:|ООО \"Бета-Снаб\"|"
+            "\nСумма:|106200.00|"
+            "\nИтого:|106200.00|"
+            "\nОтпустил ____________________|Получил ____________________|");
+}
+
 // Window 86 over the current waybill of window 58: the values of display
 // numbers 1 to 9 in each row.
 class WaybillLineWindow : public WaybillTransfer {

@@ -1,5 +1,6 @@
 // The form bases of the delivered data set: the rows base is in the register
-// beside the headers, opens on its index and holds no rows yet.
+// beside the headers and opens on its index; its rows are those of the
+// waybill of the goods-keeping side.
 #include <algorithm>
 
 #include "app/ProgramFolder.h"
@@ -10,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/HeadlessFrameHost.h"
 #include "platform/Literal.h"
+#include "platform/Text.h"
 #include "tests/app/app_fixture.h"
 
 using namespace apptest;
@@ -19,7 +21,7 @@ namespace {
 class BlankDeliveredTest : public AppTest {};
 }  // namespace
 
-TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
+TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredBesideTheHeaders) {
   const std::filesystem::path home = dir_ / "home";
   std::string cause;
   ASSERT_TRUE(LayOutProgramFolder(home.string(), TESK_DATA_DIR, &cause)) << cause;
@@ -34,7 +36,8 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
     ASSERT_TRUE(scope.Open(false));
     CDbTable& t = *GetTable(16);
     EXPECT_EQ(t.GetIndexKey(1), "CODE+N_PP");
-    EXPECT_EQ(t.GetRecCount(), 0);
+    ASSERT_TRUE(t.Seek("5801"));
+    EXPECT_EQ(plat::TrimRight(t.GetFieldString(t.FieldIndex("N_PP"))), "001");
     EXPECT_EQ(t.GetFields()[static_cast<std::size_t>(t.FieldIndex("TEXT"))].type, 'M');
     EXPECT_EQ(BlankItems()->FieldNumber(CBlankItemHandler::WRT), t.FieldIndex("WRT"));
   }
