@@ -2,7 +2,9 @@
 // documents from window 58 opened for a choice: the document, its lines
 // and totals, the take-over of unknown goods, the replace question, the
 // payments, and the refusals that write nothing.
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "acct/GoodsCatalogHandler.h"
 #include "acct/WaybillPickView.h"
@@ -305,6 +307,25 @@ TEST_F(WaybillTransfer, PaymentRowsBecomeTheDocumentsPaymentsAndAFailedOneStopsT
   EXPECT_EQ(Choose(third), 15);
   EXPECT_EQ(Marks("51"), "T|000007");
   EXPECT_EQ(Marks("52"), "F|");
+  ExpectLinksCleared();
+}
+
+TEST_F(WaybillTransfer, AWaybillWhoseDocumentCannotBeMadeIsNamedAndTheNextGoesOn) {
+  MakeDay("0320", {Waybill("70", "11", "20040320", "1180.00"), Waybill("71", "11", "20040320", "1180.00")},
+          {GoodsLine("70", "0001", "1", "1180", "1416"), GoodsLine("71", "0001", "1", "1180", "1416")});
+  CTblWnd& w = Pick("0320");
+  Select(w, {"70", "71"});
+  // Without its counter the register numbers no document.
+  CDbTable& counters = *GetTable(17);
+  CTblHandler* counter = std::exchange(counters.m_pHandler, new CTblHandler(&counters));
+  ui_->messageAnswers.push_back(plat::MsgResult::No);
+  EXPECT_EQ(Choose(w), 15);
+  delete std::exchange(counters.m_pHandler, counter);
+  const std::vector<std::string> texts = Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Накладная 70 от 20.03.04 не перенесена: документ не создан"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Накладная 71 от 20.03.04 не перенесена: документ не создан"), 1);
+  EXPECT_EQ(Marks("70"), "F|");
+  EXPECT_EQ(Marks("71"), "F|");
   ExpectLinksCleared();
 }
 
