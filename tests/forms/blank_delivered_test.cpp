@@ -1,5 +1,6 @@
 // The form bases of the delivered data set: the rows base is in the register
-// beside the headers, opens on its index and holds no rows yet.
+// beside the headers and opens on its index; the general form "00" has its
+// page and its rows.
 #include <algorithm>
 
 #include "app/ProgramFolder.h"
@@ -19,7 +20,7 @@ namespace {
 class BlankDeliveredTest : public AppTest {};
 }  // namespace
 
-TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
+TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredBesideTheHeaders) {
   const std::filesystem::path home = dir_ / "home";
   std::string cause;
   ASSERT_TRUE(LayOutProgramFolder(home.string(), TESK_DATA_DIR, &cause)) << cause;
@@ -34,7 +35,8 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
     ASSERT_TRUE(scope.Open(false));
     CDbTable& t = *GetTable(16);
     EXPECT_EQ(t.GetIndexKey(1), "CODE+N_PP");
-    EXPECT_EQ(t.GetRecCount(), 0);
+    ASSERT_TRUE(t.Seek("00    000001"));
+    EXPECT_EQ(t.GetFieldString(t.FieldIndex("FORMULA")), "DTOC(DATE())");
     EXPECT_EQ(t.GetFields()[static_cast<std::size_t>(t.FieldIndex("TEXT"))].type, 'M');
     EXPECT_EQ(BlankItems()->FieldNumber(CBlankItemHandler::WRT), t.FieldIndex("WRT"));
   }
@@ -46,6 +48,8 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredEmptyBesideTheHeaders) {
     EXPECT_EQ(h.FieldLen(h.FieldIndex("BLK")), 6);
     ASSERT_TRUE(h.Seek("00"));
     EXPECT_EQ(h.GetFieldString(h.FieldIndex("F_LABEL")), "Общий бланк"_w);
+    EXPECT_EQ(h.GetFieldInt(h.FieldIndex("HEIGHT")), 29700);
+    EXPECT_EQ(h.GetFieldInt(h.FieldIndex("LEFT")), 1000);
   }
 }
 
