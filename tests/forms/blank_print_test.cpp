@@ -207,3 +207,52 @@ TEST_F(PrintTest, TheJobNamesItsDocumentAndEndsCleanlyWhenRefused) {
   EXPECT_EQ(window_->m_curRow, 1);
   EXPECT_TRUE(ui_->progressBoxes.size() == 1u);
 }
+
+namespace {
+
+// The record numbers the grid lines of a page show, in order.
+std::vector<int> GridRecords(const std::vector<std::string>& lines) {
+  std::vector<int> out;
+  for (const std::string& line : lines) {
+    if (line.rfind("text ", 0) != 0) continue;
+    const std::size_t q = line.find('\'');
+    const std::string text = line.substr(q + 1, line.size() - q - 2);
+    if (text.size() == 4 && std::isdigit(static_cast<unsigned char>(text[0])))
+      out.push_back(std::atoi(text.c_str()));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PrintTest, UnderTheGeneralFormTheTablePrintsBelowTheHeaderOnEveryPage) {
+  for (const int start : {1, 2}) {
+    SCOPED_TRACE(start);
+    SetSysVar(SysVar::Pg_Start, CValue(start));
+    if (start == 1) {
+      Records(130);
+      window_->m_rowHeight = 100;
+      Form({{"Шапка"}, {"", kRowRepeatStart}});
+      form.m_linkedFont = true;
+      form.m_font.height = -16;
+    } else {
+      Again();
+    }
+    RunPrintJob(*view_);
+    const auto& doc = printer->documents.back();
+    ASSERT_EQ(doc.pages.size(), start == 1 ? 3u : 2u);
+    std::vector<int> seen;
+    const std::vector<Page> rows = RowsOf(doc);
+    for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+      EXPECT_EQ(rows[p].front(), "236,236 Шапка");
+      const std::vector<int> page = GridRecords(doc.pages[p]);
+      seen.insert(seen.end(), page.begin(), page.end());
+    }
+    // 64 rows a page below the header; the first page only laid out from page 2 on.
+    std::vector<int> expected;
+    for (int i = start == 1 ? 1 : 65; i <= 130; ++i) expected.push_back(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_DOUBLE_EQ(form.m_scale, 1.0);
+    EXPECT_EQ(form.m_linkedRowHeight, 100);
+  }
+}

@@ -140,7 +140,7 @@ class PrintTest : public wndtest::TblWndTest {
     char code[16];
     for (int i = 1; i <= n; ++i) {
       std::snprintf(code, sizeof code, "%04d", i);
-      rows.push_back({code, "0", "n"});
+      rows.push_back({code, "0", code});  // the grid shows NAME, not the key
     }
     MakeBase(rows);
     CTblWnd& w = MakeWindow();
