@@ -21,6 +21,8 @@ using namespace plat::literals;
 namespace {
 
 constexpr int kMsgFileNotFound = 541;  // "Файл не найден!\n%s"
+constexpr int kMsgOpenFailed = 530;    // "Ошибка открытия файла (занят в сети?)\n%s\n'%s'"
+constexpr int kMsgOverwrite = 542;     // "Файл\n %s \nСуществует. Переписать?"
 
 std::string g_lastFolder;
 std::string g_lastFile;
@@ -257,8 +259,9 @@ bool TryMove(std::string_view source, std::string_view target, StepError& e) {
 
 std::string AskOpenFileName(const char* defaultExtension, const char* filter,
                             const char* initialFile, bool createPrompt,
-                            const char* initialFolder) {
+                            const char* initialFolder, bool save) {
   plat::OpenFileRequest r;
+  r.save = save;
   r.defaultExtension = defaultExtension ? defaultExtension : "";
   r.filter = filter ? filter : "";
   r.createPrompt = createPrompt;
@@ -280,6 +283,42 @@ std::string AskOpenFileName(const char* defaultExtension, const char* filter,
   g_lastFolder = parts.GetDrive() + parts.GetDir();
   if (plat::UpperAnsi(parts.GetExt()) != ".NTX") g_lastFile = chosen;
   return chosen;
+}
+
+bool CheckTargetWritable(std::string_view path) {
+  std::string disk;
+  Cause cause = Cause::Errno;
+  int err = 0;
+  if (!plat::MapPath(path, disk)) {
+    cause = Cause::BadPath;
+  } else if (::access(disk.c_str(), F_OK) == 0 && ::access(disk.c_str(), W_OK) != 0) {
+    err = errno;
+  } else if (::access(disk.c_str(), F_OK) == 0 && plat::IsFileInUse(disk)) {
+    cause = Cause::InUse;
+  } else {
+    // The new file is made beside the old one: the folder must take it.
+    const std::size_t slash = disk.rfind('/');
+    std::string probe = (slash == std::string::npos ? std::string(".") : disk.substr(0, slash)) +
+                        "/.probeXXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      return true;
+    }
+    err = errno;
+  }
+  ShowMessage(plat::LoadTemplate(kMsgOpenFailed, {std::string(path), CauseText(cause, err)}));
+  return false;
+}
+
+std::string AskTargetFileName(const char* defaultExtension, const char* filter,
+                              const char* initialFile) {
+  std::string path = AskOpenFileName(defaultExtension, filter, initialFile, false, nullptr, true);
+  if (path.empty()) return path;
+  if (FileExists(path) && !AskYesNo(plat::LoadTemplate(kMsgOverwrite, {path}), 0, true)) return {};
+  if (!CheckTargetWritable(path)) return {};
+  return path;
 }
 
 void SetOpenFileFolder(std::string_view folder) { g_lastFolder = std::string(folder); }

@@ -5,13 +5,22 @@
 #include <string>
 #include <string_view>
 
-// The open (createPrompt: save) dialog. defaultExtension without a dot
+// The open dialog (createPrompt: it offers to create a new file; save: the
+// save dialog, any name, no question). defaultExtension without a dot
 // ("DBF"); filter "Desc (*.dbf) |*.dbf|". Without initialFile the last file
 // chosen is offered when its extension matches; without initialFolder the
 // last folder. Returns the chosen path, "" on cancel.
 std::string AskOpenFileName(const char* defaultExtension, const char* filter,
                             const char* initialFile = nullptr, bool createPrompt = false,
-                            const char* initialFolder = nullptr);
+                            const char* initialFolder = nullptr, bool save = false);
+// The save dialog for a file that is written whole and then put in place of
+// the old one: an existing file asks 542 (No gives ""), and a file that
+// cannot be written shows 530 (CheckTargetWritable) and gives "".
+std::string AskTargetFileName(const char* defaultExtension, const char* filter,
+                              const char* initialFile = nullptr);
+// Whether path can be replaced: an existing file is writable and not in use,
+// and its folder takes a new file. Shows 530 with the path otherwise.
+bool CheckTargetWritable(std::string_view path);
 // Forgets the remembered folder and file (a new run starts empty).
 void ResetOpenFileMemory();
 // The folder the next dialog starts in when none is given.

@@ -240,8 +240,15 @@ std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
   QFileDialog dlg(Parent());
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setProxyModel(new CRussianFileTexts(&dlg));
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(r.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (r.save) {
+    // The callers ask about an existing file themselves.
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  }
   if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(ToQt(r.defaultExtension));
   const QString filter = ToQtFilter(r.filter);
   if (!filter.isEmpty()) dlg.setNameFilter(filter);
@@ -258,7 +265,7 @@ std::string CQtUi::OpenFileDialog(const plat::OpenFileRequest& r) {
     const QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return {};
     const QString file = chosen.front();
-    if (r.createPrompt && !QFileInfo::exists(file)) {
+    if (r.createPrompt && !r.save && !QFileInfo::exists(file)) {
       plat::MessageRequest ask;
       ask.text = FromQt(file) + std::string("\n") +
                  std::string("Файл не существует. Создать его?"_w);

@@ -3,8 +3,13 @@
 // at 600 dpi with no unprintable border, portrait or landscape (landscape
 // swaps the sides). A test may give it a geometry of its own, which then
 // holds whatever the orientation and paper, and the character size of its
-// measuring surface (a RecordingSurface).
+// measuring surface (a RecordingSurface). It keeps every document printed
+// on it, each page as the lines of a RecordingSurface at its resolution.
+#include <deque>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Printer.h"
 
@@ -12,6 +17,13 @@ namespace plat {
 
 class HeadlessPrinter : public IPrinter {
  public:
+  struct Document {
+    std::string title;
+    std::vector<std::vector<std::string>> pages;
+    bool ended = false;
+    bool aborted = false;
+  };
+
   bool HasPrinter() const override { return present; }
   std::string Name() const override { return name; }
   int Orientation() const override { return orientation_; }
@@ -20,6 +32,12 @@ class HeadlessPrinter : public IPrinter {
   void SetPaper(int paper) override { paper_ = paper; }
   PageGeometry Geometry() const override;
   std::unique_ptr<ISurface> MeasuringSurface() override;
+  std::unique_ptr<IPrintDocument> StartDocument(const std::string& title) override;
+  std::vector<std::string> QueueNames() const override { return queues; }
+  bool SelectQueue(const std::string& queue) override;
+  // Takes the next scripted answer: a name becomes the printer's, a nullopt
+  // (or none left) is a cancel.
+  bool SetupDialog() override;
 
   std::optional<PageGeometry> fixed;  // replaces the paper's own geometry
   std::string name = "PDF";
@@ -27,6 +45,14 @@ class HeadlessPrinter : public IPrinter {
   int charWidth = 7;
   int charHeight = 16;
   bool present = true;
+  bool refuseDocuments = false;  // StartDocument gives nullptr
+  std::vector<std::string> queues;
+  std::deque<std::optional<std::string>> setupAnswers;
+  int setupDialogs = 0;
+  std::vector<Document> documents;
+  // Runs as every page of a document is done, at NewPage and at End (a test
+  // looks at the screen meanwhile).
+  std::function<void()> onPageDone;
 
  private:
   int orientation_ = kPortrait;

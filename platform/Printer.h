@@ -10,8 +10,14 @@
 //   other code kept as given.
 // - The measuring surface is at the printer's resolution and reports
 //   IsPrinting; it measures text, and its drawing goes nowhere.
+// - A print document draws on its own surface at the printer's resolution,
+//   page after page (the surface's NewPage); nothing reaches the printer
+//   before End, and Abort drops what was drawn.
+// - QueueNames lists the system's queues; SelectQueue changes the printer
+//   only to a listed one.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Surface.h"
 
@@ -37,6 +43,17 @@ struct PageGeometry {
   bool operator==(const PageGeometry&) const = default;
 };
 
+// One document being printed.
+class IPrintDocument {
+ public:
+  virtual ~IPrintDocument() = default;
+  virtual ISurface& Surface() = 0;
+  // Hands the document to the printer; false when it could not be output.
+  virtual bool End() = 0;
+  // Drops the document; nothing is printed.
+  virtual void Abort() = 0;
+};
+
 class IPrinter {
  public:
   virtual ~IPrinter() = default;
@@ -49,6 +66,21 @@ class IPrinter {
   // For the orientation and paper in force.
   virtual PageGeometry Geometry() const = 0;
   virtual std::unique_ptr<ISurface> MeasuringSurface() = 0;
+
+  // Starts a document named title with the orientation and paper in force;
+  // nullptr when the printer refuses it or the user cancelled (a printer
+  // that writes a file asks for the file here).
+  virtual std::unique_ptr<IPrintDocument> StartDocument(const std::string& title) = 0;
+
+  // The queues of the system, by name.
+  virtual std::vector<std::string> QueueNames() const = 0;
+  // True when name is listed and the printer now prints there; false, with
+  // nothing changed, otherwise.
+  virtual bool SelectQueue(const std::string& name) = 0;
+  // The system's print setup: the choice of the printer and its
+  // properties, no page range and no copies. True on OK, the choice in
+  // force; false on cancel, nothing changed.
+  virtual bool SetupDialog() = 0;
 };
 
 // The installed printer; the headless one until SetPrinter is called.

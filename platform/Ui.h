@@ -34,6 +34,9 @@ struct OpenFileRequest {
   std::string initialFile;       // program form, may be ""
   std::string initialFolder;     // program form, may be ""
   bool createPrompt = false;     // offer to create a file that does not exist
+  // The save dialog: any name, and no question about an existing file (the
+  // caller asks it).
+  bool save = false;
 };
 
 // Virtual-key numbers polled by long loops.
@@ -114,8 +117,9 @@ struct IUi {
   virtual bool RunWaitBox(std::string_view caption, std::string_view text, int range,
                           const std::function<bool(IProgressBox&)>& tick);
 
-  // The open (or save, with createPrompt) dialog: the chosen path in the
-  // program's form, "" on cancel.
+  // The open dialog (createPrompt: one that offers to create a new file), or
+  // the save dialog (save): the chosen path in the program's form, "" on
+  // cancel.
   virtual std::string OpenFileDialog(const OpenFileRequest& request) = 0;
 
   // The colour dialog opened in full from rgb (0x00BBGGRR); true on OK with

@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
       qt6-translations-l10n adwaita-icon-theme
-      libssl-dev python3-dbf clang libclang-rt-14-dev)
+      libssl-dev python3-dbf clang libclang-rt-14-dev
+      libreoffice-writer-nogui)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

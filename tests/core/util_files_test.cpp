@@ -13,6 +13,7 @@
 #include "core/Fonts.h"
 #include "core/PathParts.h"
 #include "core/Units.h"
+#include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/HeadlessUi.h"
 #include "platform/Literal.h"
@@ -105,6 +106,45 @@ TEST_F(UtilFiles, MoveNeverReplacesAndRefusesAFileInUse) {
   EXPECT_EQ(ui_->messages.size(), 1u);
   EXPECT_FALSE(fs::exists(root_ / "Data" / "DOCS.DBF"));
   EXPECT_EQ(Read(root_ / "Data" / "MOVED.DBF"), "original");
+}
+
+TEST_F(UtilFiles, TheTargetDialogAsksBeforeReplacingAndRefusesWhatCannotBeWritten) {
+  struct Case {
+    const char* chosen;
+    std::vector<MsgResult> answers;
+    const char* result;
+    const char* message;  // a part of the one message shown, or none
+  };
+  // DOCS.DBF is held by another open throughout.
+  const Case cases[] = {
+      {"T:\\Data\\NEW.DBF", {}, "T:\\Data\\NEW.DBF", nullptr},
+      {"T:\\Data\\FREE.DBF", {MsgResult::Yes}, "T:\\Data\\FREE.DBF", "Переписать"},
+      {"T:\\Data\\FREE.DBF", {MsgResult::No}, "", "Переписать"},
+      {"", {}, "", nullptr},
+      {"T:\\Data\\DOCS.DBF", {MsgResult::Yes}, "", "Ошибка открытия файла"},
+      {"T:\\None\\NEW.DBF", {}, "", "Ошибка открытия файла"},
+  };
+  Write(root_ / "Data" / "FREE.DBF", "x");
+  int fd = plat::OpenDiskFile((root_ / "Data" / "DOCS.DBF").string(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(plat::TakeUseLock(fd, false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui_->ClearRecords();
+    ui_->fileAnswers = {c.chosen};
+    ui_->messageAnswers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(AskTargetFileName("DBF", nullptr), c.result);
+    ASSERT_EQ(ui_->fileDialogs.size(), 1u);
+    EXPECT_TRUE(ui_->fileDialogs[0].save);
+    EXPECT_FALSE(ui_->fileDialogs[0].createPrompt);
+    std::string shown;
+    for (const auto& m : ui_->messages) shown += m.text;
+    if (c.message) EXPECT_NE(shown.find(plat::Utf8ToAnsi(c.message)), std::string::npos) << shown;
+    else EXPECT_EQ(shown, "");
+  }
+  ::close(fd);
+  EXPECT_EQ(Read(root_ / "Data" / "FREE.DBF"), "x");
+  ResetOpenFileMemory();
 }
 
 TEST_F(UtilFiles, MoveToAnotherDiskCopiesThenRemovesAndNeverReplaces) {

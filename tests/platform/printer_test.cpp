@@ -39,3 +39,52 @@ TEST(HeadlessPrinter, ATestsGeometryAndCharacterSizeHold) {
   EXPECT_TRUE(surface->Metrics().TextExtent(plat::LogFont{}, "abc", w, h));
   EXPECT_EQ(w, 33);
 }
+
+TEST(HeadlessPrinter, DocumentsKeepTheirPagesAndHowTheyEnded) {
+  plat::ScopedHeadlessPrinter printer;
+  {
+    auto doc = plat::Printer().StartDocument("Счёт");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->Surface().IsPrinting());
+    EXPECT_EQ(doc->Surface().DpiX(), 600);
+    doc->Surface().TextOut(1, 2, "a");
+    EXPECT_TRUE(doc->Surface().NewPage());
+    doc->Surface().TextOut(3, 4, "b");
+    EXPECT_TRUE(doc->End());
+  }
+  { plat::Printer().StartDocument("dropped")->Abort(); }
+  // A document let go without End is dropped.
+  { auto doc = plat::Printer().StartDocument("lost"); }
+  ASSERT_EQ(printer->documents.size(), 3u);
+  const auto& first = printer->documents[0];
+  EXPECT_EQ(first.title, "Счёт");
+  EXPECT_TRUE(first.ended);
+  ASSERT_EQ(first.pages.size(), 2u);
+  EXPECT_EQ(first.pages[0], std::vector<std::string>{"textout 1 2 'a'"});
+  EXPECT_EQ(first.pages[1], std::vector<std::string>{"textout 3 4 'b'"});
+  EXPECT_TRUE(printer->documents[1].aborted);
+  EXPECT_TRUE(printer->documents[2].aborted);
+  EXPECT_FALSE(printer->documents[2].ended);
+
+  printer->refuseDocuments = true;
+  EXPECT_EQ(plat::Printer().StartDocument("x"), nullptr);
+  EXPECT_EQ(printer->documents.size(), 3u);
+}
+
+TEST(HeadlessPrinter, OnlyAListedQueueOrTheSetupsChoiceChangesThePrinter) {
+  plat::ScopedHeadlessPrinter printer;
+  printer->queues = {"office", "hall"};
+  EXPECT_EQ(plat::Printer().QueueNames(), printer->queues);
+  EXPECT_FALSE(plat::Printer().SelectQueue("cellar"));
+  EXPECT_EQ(plat::Printer().Name(), "PDF");
+  EXPECT_TRUE(plat::Printer().SelectQueue("hall"));
+  EXPECT_EQ(plat::Printer().Name(), "hall");
+
+  printer->setupAnswers = {std::nullopt, std::string("office")};
+  EXPECT_FALSE(plat::Printer().SetupDialog());
+  EXPECT_EQ(plat::Printer().Name(), "hall");
+  EXPECT_TRUE(plat::Printer().SetupDialog());
+  EXPECT_EQ(plat::Printer().Name(), "office");
+  EXPECT_FALSE(plat::Printer().SetupDialog());  // no answer left: a cancel
+  EXPECT_EQ(printer->setupDialogs, 3);
+}
