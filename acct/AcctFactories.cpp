@@ -20,6 +20,12 @@
 #include "acct/TurnSheetView.h"
 #include "acct/DocSumHandler.h"
 #include "acct/FirmHandler.h"
+#include "acct/GoodsCatalogHandler.h"
+#include "acct/GoodsHandler.h"
+#include "acct/WaybillHandler.h"
+#include "acct/WaybillLineHandler.h"
+#include "acct/WaybillLineView.h"
+#include "acct/WaybillPickView.h"
 #include "acct/InvRegHandler.h"
 #include "acct/OperTypeHandler.h"
 #include "acct/PaymentHandler.h"
@@ -64,7 +70,11 @@ const std::vector<CAcctBaseRow> kBases = {
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
     {51, MakeHandler<CInvRegHandler>, nullptr},    // the register of documents with VAT
     {52, MakeHandler<COperTypeHandler>, nullptr},  // the kinds of the documents with VAT
+    {53, MakeHandler<CWaybillHandler>, nullptr},   // the waybills of the goods-keeping side's day file
+    {54, MakeHandler<CGoodsHandler>, nullptr},     // the goods lines of that day file
     {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
+    {61, MakeHandler<CGoodsCatalogHandler>, nullptr},  // the goods catalogue
+    {62, MakeHandler<CWaybillLineHandler>, nullptr},   // the goods lines of the register's documents
 };
 
 // Window number -> view behaviour, one row a window.
@@ -82,6 +92,8 @@ const std::vector<CAcctWindowRow> kWindows = {
     {41, MakeView<CJournalView>},       // the postings of one account
     {43, MakeView<CAcctRestView>},      // the opening balances of the month
     {56, MakeView<CFieldFmtView>},      // the card of a register's document
+    {58, MakeView<CWaybillPickView>},   // the waybills of the goods-keeping side's day file
+    {86, MakeView<CWaybillLineView>},   // the goods lines of a waybill
 };
 
 // The bases whose attach changes the links of the monthly balances.

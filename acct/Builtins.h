@@ -2,7 +2,9 @@
 // The bodies of the accounting built-ins, by family: BuiltinsKeys.cpp (the
 // period and document keys, the name helper), BuiltinsAccounts.cpp (the
 // chart, the journal's filters and names), BuiltinsDocs.cpp (the document
-// links), BuiltinsBalance.cpp (balances, the sheet and the declaration rows).
+// links), BuiltinsBalance.cpp (balances, the sheet and the declaration rows),
+// BuiltinsGoods.cpp (the goods-keeping side's day files, a document's totals
+// from its goods lines).
 // Each follows the handler contract of the engine's built-ins: 0 or 524
 // (the evaluator adds the name), and every other failure is a result (false,
 // 0, "" or the blank date).
@@ -85,5 +87,11 @@ BI_HANDLER(FnAccount);
 // The declarations' rows of the monthly balances.
 BI_HANDLER(FnRegRest);
 BI_HANDLER(FnRegRez);
+// The goods-keeping side's day files and the goods lines' totals.
+BI_HANDLER(FnClkDName);
+BI_HANDLER(FnClkLName);
+BI_HANDLER(FnClkGName);
+BI_HANDLER(FnGToggle);
+BI_HANDLER(FnSetSumDoc);
 
 }  // namespace acctbi

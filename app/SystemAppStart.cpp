@@ -23,6 +23,7 @@
 #include "db/UpdateRegisters.h"
 #include "forms/Dib.h"
 #include "platform/FrameHost.h"
+#include "platform/Printer.h"
 #include "platform/Programs.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -264,11 +265,18 @@ bool ForActiveWindow(int id) {
   return std::find(std::begin(kActiveWindowCommands), std::end(kActiveWindowCommands), id) !=
          std::end(kActiveWindowCommands);
 }
+
+// The print setup: the system's dialog on the application's printer.
+constexpr int kCmdPrintSetup = 57606;
 }  // namespace
 
-bool CSystemApp::HandlesAppCommand(int id) { return ForActiveWindow(id); }
+bool CSystemApp::HandlesAppCommand(int id) { return id == kCmdPrintSetup || ForActiveWindow(id); }
 
 bool CSystemApp::OnAppCommand(int id) {
+  if (id == kCmdPrintSetup) {
+    plat::Printer().SetupDialog();
+    return true;
+  }
   if (!ForActiveWindow(id)) return false;
   CWndBase* window = m_pActiveWindow;
   if (window && window->m_open && window->m_frame)

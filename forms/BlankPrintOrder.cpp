@@ -39,8 +39,11 @@ int CBlankWnd::EndSearch(bool* blockStarted, int* blockRow) {
 
 bool CBlankWnd::CheckRowCondition(int row) {
   CBlankRow* r = GetRow(row);
-  if (!r) return true;
-  const std::string_view condition = plat::Trim(r->m_condition);
+  return !r || CheckCondition(r->m_condition);
+}
+
+bool CBlankWnd::CheckCondition(std::string_view text) {
+  const std::string_view condition = plat::Trim(text);
   if (condition.empty()) return true;
   CQuietEvalErrors quiet;
   CProcessingWindow processing(LinkedWindow());

@@ -21,6 +21,7 @@
 class CBlankCell;
 class CBlankRow;
 class CBlankWnd;
+struct CPrintInfo;
 
 inline constexpr int kVkShiftKey = 16;
 
@@ -147,7 +148,27 @@ class CBlankView : public IBlankViewPort {
   // Whether the command has what it needs to run.
   bool IsCommandEnabled(int command) const;
 
-  // The preview's and the print job's starts; empty: message 61705.
+  // ---- printing (BlankPrint.cpp, BlankPageFill.cpp, BlankPageParts.cpp) -----
+  // The callbacks of a print job or a preview, in this order: prepare
+  // (false cancels), begin, then per page prepare and print, then end.
+  bool OnPreparePrinting(CPrintInfo& info);
+  void OnBeginPrinting(plat::ISurface& dc, CPrintInfo& info);
+  void OnPrepareDC(plat::ISurface& dc, CPrintInfo& info);
+  void OnPrint(plat::ISurface& dc, CPrintInfo& info);
+  void OnEndPrinting(CPrintInfo& info);
+  // Fills the page with the rows the window chooses, its foot and labels.
+  void LayoutPage(plat::ISurface& dc);
+  // The limit for the block's rows, the block end row and the space of the
+  // rows of the last sheet, in device units.
+  void GetPageSpace(plat::ISurface& dc, int& limit, int& blockEnd, int& lastSheetSpace);
+  void PrintTablePage(plat::ISurface& dc);
+  void PrintSecondForm(plat::ISurface& dc);
+  void DrawFrame(plat::ISurface& dc);
+  void DrawPageGuides(plat::ISurface& dc);
+  void ScaleToPrinter(plat::ISurface& dc);
+
+  // The print job's start; empty: the job runs. A hook that answers false
+  // shows message 61705. The preview's start; empty: message 61705.
   static void SetPreviewHook(std::function<bool(CBlankView&)> hook);
   static void SetPrintHook(std::function<bool(CBlankView&)> hook);
   static CBlankViewDialogs& Dialogs();
@@ -178,8 +199,23 @@ class CBlankView : public IBlankViewPort {
   double m_charWidth = 1.0;   // the form font's average character on the screen
   double m_charHeight = 1.0;
   int m_startCommand = 0;     // 57607 or 57609 when opened to print or preview
+  // The print state.
+  int m_contRow = -1;         // the foot row that did not fit the last page
+  int m_contPage = -1;        // the page it starts
+  int m_copiesLeft = 0;
+  int m_repeatHeightDP = 0;
+  int m_pagesOutput = 0;      // pages of this job drawn (not only laid out)
+  bool m_reopenPreview = false;
+  bool m_stopped = false;     // Esc stopped the job
+  bool m_firstPageMoved = false;  // the first page went back to the last one
 
  private:
+  // The look-ahead of LayoutPage from row from: true when the row is to be
+  // printed after all, the limit grown by measured.
+  bool LookAhead(plat::ISurface& dc, int from, int space, int blockStart, int blockEnd,
+                 int& measured);
+  // Evaluates a row to print; false when its formulas set SkipStr.
+  bool EvaluatePrintRow(CBlankRow& row);
   IBlankViewWidget* m_pWidget = nullptr;
   int m_markedRow = -1;   // the cell last shown current
   int m_markedCell = -1;

@@ -11,6 +11,7 @@
 #include "core/Value.h"
 #include "forms/BlankView.h"
 #include "forms/BlankWnd.h"
+#include "forms/PrintJob.h"
 #include "platform/Literal.h"
 #include "platform/Printer.h"
 
@@ -141,7 +142,9 @@ bool CBlankView::OnCommand(int command) {
     return true;
   }
   if (command == kCmdFilePrint) {
-    if (m_pWnd && !(PrintHook() && PrintHook()(*this))) ShowMessage(nullptr, kMsgBadCommand);
+    if (!m_pWnd) return true;
+    if (!PrintHook()) RunPrintJob(*this);
+    else if (!PrintHook()(*this)) ShowMessage(nullptr, kMsgBadCommand);
     return true;
   }
   if (command < kCmdFormEntryCode || command > kCmdFormExitCode) return false;

@@ -21,6 +21,7 @@
 // - the block stacks are emptied at every page start and at the end of a
 //   search; the page first rows and the page variables are numbered from 1.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@
 
 class IBlankViewPort;
 class IBlankRowWriter;
+class CRtfWriter;
 namespace plat {
 struct PageGeometry;
 struct IFontMetrics;
@@ -115,6 +117,8 @@ class CBlankWnd : public CWndBase {
   void MeasureBlock();
   int CountPages() const;
   bool CheckRowCondition(int row);
+  // A print condition's text: empty holds; errors count as false, unshown.
+  bool CheckCondition(std::string_view condition);
   void StoreVars(CValue& out);
   static void RestoreVars(const CValue& vars);
   void SavePageVars();
@@ -173,6 +177,7 @@ class CBlankWnd : public CWndBase {
   std::vector<int> m_pageFirstRows;
   IBlankViewPort* m_pView = nullptr;  // set by the view while it exists
   IBlankRowWriter* m_pRowWriter = nullptr;  // the RTF writer in RTF output; not owned
+  std::shared_ptr<CRtfWriter> m_rtfWriter;  // made at the first RTF output; keeps its target
   CBlankMargins m_printerBorders;
   plat::ISurface* m_pPrintDC = nullptr;  // while a job or a preview draws; not owned
   CWndBase* m_pLinked = nullptr;

@@ -31,10 +31,11 @@ int TenthsMmToDots(int tenths, int dpi) {
 // the end; the record is found by its index, as documents may grow.
 class RecordedDocument : public IPrintDocument, private RecordingSurface {
  public:
-  RecordedDocument(std::vector<HeadlessPrinter::Document>& documents, const PageGeometry& g,
-                   int charW, int charH)
-      : RecordingSurface(g.dpiX, g.dpiY, true), documents_(documents),
-        index_(documents.size() - 1) {
+  RecordedDocument(HeadlessPrinter& printer, const PageGeometry& g)
+      : RecordingSurface(g.dpiX, g.dpiY, true), printer_(printer), documents_(printer.documents),
+        index_(documents_.size() - 1) {
+    const int charW = printer.charWidth;
+    const int charH = printer.charHeight;
     charWidth = charW;
     charHeight = charH;
   }
@@ -43,6 +44,7 @@ class RecordedDocument : public IPrintDocument, private RecordingSurface {
   }
   ISurface& Surface() override { return *this; }
   bool End() override {
+    if (!done_ && printer_.onPageDone) printer_.onPageDone();
     Keep();
     documents_[index_].ended = true;
     return true;
@@ -56,6 +58,7 @@ class RecordedDocument : public IPrintDocument, private RecordingSurface {
   bool NewPage() override {
     documents_[index_].pages.push_back(std::move(calls));
     calls.clear();
+    if (printer_.onPageDone) printer_.onPageDone();
     return true;
   }
   void Keep() {
@@ -65,6 +68,7 @@ class RecordedDocument : public IPrintDocument, private RecordingSurface {
     calls.clear();
   }
 
+  HeadlessPrinter& printer_;
   std::vector<HeadlessPrinter::Document>& documents_;
   std::size_t index_;
   bool done_ = false;
@@ -102,7 +106,7 @@ std::unique_ptr<ISurface> HeadlessPrinter::MeasuringSurface() {
 std::unique_ptr<IPrintDocument> HeadlessPrinter::StartDocument(const std::string& title) {
   if (refuseDocuments) return nullptr;
   documents.push_back({title, {}, false, false});
-  return std::make_unique<RecordedDocument>(documents, Geometry(), charWidth, charHeight);
+  return std::make_unique<RecordedDocument>(*this, Geometry());
 }
 
 bool HeadlessPrinter::SelectQueue(const std::string& queue) {

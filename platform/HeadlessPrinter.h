@@ -6,6 +6,7 @@
 // measuring surface (a RecordingSurface). It keeps every document printed
 // on it, each page as the lines of a RecordingSurface at its resolution.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ class HeadlessPrinter : public IPrinter {
   std::deque<std::optional<std::string>> setupAnswers;
   int setupDialogs = 0;
   std::vector<Document> documents;
+  // Runs as every page of a document is done, at NewPage and at End (a test
+  // looks at the screen meanwhile).
+  std::function<void()> onPageDone;
 
  private:
   int orientation_ = kPortrait;

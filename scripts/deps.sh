@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
       qt6-translations-l10n adwaita-icon-theme
-      libssl-dev python3-dbf clang libclang-rt-14-dev)
+      libssl-dev python3-dbf clang libclang-rt-14-dev
+      libreoffice-writer-nogui)
 missing=()
 # The raw printer's lp, and Calc beside Writer for the office macros.
 pkgs+=(cups-client libreoffice-calc-nogui)

@@ -1,6 +1,7 @@
 // The form bases of the delivered data set: the rows base is in the register
-// beside the headers and opens on its index; its rows are those of the
-// chart's list.
+// beside the headers and opens on its index; the general form "00" has its
+// page and its rows, and the chart's list and the waybill of the
+// goods-keeping side their own.
 #include <algorithm>
 
 #include "app/ProgramFolder.h"
@@ -36,7 +37,11 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredBesideTheHeaders) {
     ASSERT_TRUE(scope.Open(false));
     CDbTable& t = *GetTable(16);
     EXPECT_EQ(t.GetIndexKey(1), "CODE+N_PP");
+    ASSERT_TRUE(t.Seek("00    000001"));
+    EXPECT_EQ(t.GetFieldString(t.FieldIndex("FORMULA")), "DTOC(DATE())");
     ASSERT_TRUE(t.Seek("2501"));
+    EXPECT_EQ(plat::TrimRight(t.GetFieldString(t.FieldIndex("N_PP"))), "001");
+    ASSERT_TRUE(t.Seek("5801"));
     EXPECT_EQ(plat::TrimRight(t.GetFieldString(t.FieldIndex("N_PP"))), "001");
     EXPECT_EQ(t.GetFields()[static_cast<std::size_t>(t.FieldIndex("TEXT"))].type, 'M');
     EXPECT_EQ(BlankItems()->FieldNumber(CBlankItemHandler::WRT), t.FieldIndex("WRT"));
@@ -49,6 +54,8 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredBesideTheHeaders) {
     EXPECT_EQ(h.FieldLen(h.FieldIndex("BLK")), 6);
     ASSERT_TRUE(h.Seek("00"));
     EXPECT_EQ(h.GetFieldString(h.FieldIndex("F_LABEL")), "Общий бланк"_w);
+    EXPECT_EQ(h.GetFieldInt(h.FieldIndex("HEIGHT")), 29700);
+    EXPECT_EQ(h.GetFieldInt(h.FieldIndex("LEFT")), 1000);
   }
 }
 

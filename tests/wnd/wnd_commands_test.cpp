@@ -2,6 +2,7 @@
 // child), the menu commands' routing through the item's blocks, the view
 // behaviour, the main frame and the application, and the popups.
 #include "core/Evaluator.h"
+#include "platform/HeadlessPrinter.h"
 #include "platform/Literal.h"
 #include "platform/Menu.h"
 #include "platform/Ui.h"
@@ -223,6 +224,17 @@ TEST_F(CommandRoutingTest, TheColumnsCommandAtTheMainFrameOpensTheActiveWindowsC
   app_->m_pActiveWindow = nullptr;
   EXPECT_TRUE(app_->OnAppCommand(32799));
   other->Close();
+}
+
+TEST_F(CommandRoutingTest, ThePrintSetupChoosesTheApplicationsPrinter) {
+  plat::ScopedHeadlessPrinter printer;
+  EXPECT_TRUE(app_->HandlesAppCommand(57606));
+  printer->setupAnswers = {std::string("office"), std::nullopt};
+  EXPECT_TRUE(app_->OnAppCommand(57606));
+  EXPECT_EQ(plat::Printer().Name(), "office");
+  EXPECT_TRUE(app_->OnAppCommand(57606));  // cancelled
+  EXPECT_EQ(plat::Printer().Name(), "office");
+  EXPECT_EQ(printer->setupDialogs, 2);
 }
 
 TEST_F(CommandRoutingTest, ChangingUsersIsEveryonesOnThePanelAndTheAdministratorsElsewhere) {
