@@ -2,7 +2,6 @@
 // and a window filter that keeps about a third of those. The first screen
 // (a reload that Esc stops at its first poll, then the texts of 40 rows),
 // all rows with their totals, and the idle steps that load the rest.
-#include "db/DbCommon.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/WndBenchData.h"
 #include "core/Evaluator.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
@@ -29,21 +29,7 @@ struct Fixture {
     dir = std::filesystem::temp_directory_path() / ("tblwnd_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     plat::SetDriveRoot('B', dir.string());
-    CValue s = dbi::MakeStructure({{"CODE", "C", 8, 0}, {"AMT", "N", 10, 2}, {"NAME", "C", 12, 0}});
-    CreateTable("B:\\WND", &s, false);
-    tbl::Open("B:\\WND.DBF", "WND", 2);
-    char rec[64];
-    for (int i = 1; i <= kRecords; ++i) {
-      tbl::AppendBlank();
-      std::snprintf(rec, sizeof rec, " %c%07d%10.2f%-12s", i % 2 ? 'A' : 'B', i,
-                    (i % 999) * 1.0, i % 3 ? "ALPHA" : "BETA");
-      tbl::WriteRecord(rec);
-    }
-    tbl::CreateIndex("B:\\WND.NTX", "CODE");
-    tbl::Close();
-    SetTableCount(2);
-    CDbTable& t = *GetTable(1);
-    t.Open("B:\\WND", "WND", true, false, 1);
+    CDbTable& t = wndbench::MakeWndBase(kRecords);
     window.m_pTable = &t;
     window.m_rowsAreRecords = true;
     for (auto [name, type, len, dec] :

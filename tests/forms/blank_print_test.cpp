@@ -256,3 +256,39 @@ TEST_F(PrintTest, UnderTheGeneralFormTheTablePrintsBelowTheHeaderOnEveryPage) {
     EXPECT_EQ(form.m_linkedRowHeight, 100);
   }
 }
+
+TEST_F(PrintTest, TheLookAheadTakesTheLastRecordsAndTheFootContinuesOnTheNextSheet) {
+  // The foot reserves F and L (472 units): the limit is 6308, and record 50
+  // does not fit. The rest of the data (records 50 and 51) fits into the
+  // space of L, so both print; F still fits below them, L does not and
+  // starts the next sheet.
+  Records(51);
+  Form({{"Список", kRowPlain, 1000}, {"", kRowRepeatStart}, {"REC_STEP()"}, {"", kRowBlockEnd},
+        {"Перенос", kRowPlain, 1000}, {"Итого", kRowPlain, 1000, 2}});
+  const std::vector<Page> pages = Print();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0], Expect({"236,236 Список"}, 1, 51, 472, 118, {"236,6490 Перенос"}));
+  EXPECT_EQ(pages[1], (Page{"236,236 Итого"}));
+}
+
+TEST_F(PrintTest, TheBlockFormPrintsOnEverySheetInsideItsFrame) {
+  WorkedExample();
+  form.m_blockForm = true;
+  form.m_blockMargins = {500, 500, 500, 500};
+  form.m_blockFrame = 1;
+  CBlankRow& row = form.m_blockRows.emplace_back();
+  row.m_pOwner = &form;
+  row.m_cells.clear();
+  CBlankCell& cell = row.m_cells.emplace_back();
+  cell.m_pOwner = &form;
+  cell.m_bkColor = 0xEEEEEE;
+  cell.m_text = plat::Utf8ToAnsi("Штамп");
+  row.EnsureRowEnd();
+  const std::vector<Page> pages = Print();
+  ASSERT_EQ(pages.size(), 3u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].back(), "118,118 Штамп") << i;
+    const auto& lines = printer->documents[0].pages[i];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "frame 118 118 4843 6898"), lines.end()) << i;
+  }
+}

@@ -20,6 +20,7 @@
 #include "platform/RecordingSurface.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
+#include "tests/forms/blank_null_widget.h"
 #include "tests/wnd/tblwnd_fixture.h"
 
 namespace printtest {
@@ -50,25 +51,7 @@ inline int RecSkip(CEvaluator& ev, CArgList& args, CValue& result) {
   return 0;
 }
 
-struct RecordingWidget : IBlankViewWidget {
-  plat::Rect ClientRect() override { return {0, 0, 800, 600}; }
-  int ScrollX() override { return 0; }
-  int ScrollY() override { return 0; }
-  void SetScrollPosition(int, int) override {}
-  void SetScrollSizes(int, int, int, int, int, int) override {}
-  void Invalidate(const plat::Rect&, bool) override {}
-  void InvalidateAll() override {}
-  void RepaintNow() override {}
-  void SetCursorShape(int) override {}
-  plat::ISurface& ScreenSurface() override { return screen; }
-  void ShowDragLine(bool, int) override {}
-  void HideDragLine() override {}
-  void PostViewCommand(int command) override { posted.push_back(command); }
-  void PostKeyToView(int) override {}
-  void PostFrameCommand(int command) override { posted.push_back(-command); }
-  plat::RecordingSurface screen{96, 96, false};
-  std::vector<int> posted;
-};
+using RecordingWidget = blanktest::NullBlankWidget;
 
 // A row of a printed form: its first cell (a text, or a formula when it
 // has parentheses) is filled, so that the row's rectangle shows on the page.

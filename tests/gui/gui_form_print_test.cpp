@@ -12,9 +12,12 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <filesystem>
+#include <functional>
 
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
+#include "core/SysVars.h"
 #include "forms/BlankWnd.h"
 #include "gui/MFrame.h"
 #include "gui/QtPrinter.h"
@@ -22,13 +25,16 @@
 #include "gui_app.h"
 #include "platform/CodePage.h"
 #include "platform/HeadlessPrinter.h"
+#include "platform/HeadlessUi.h"
+#include "platform/Path.h"
 #include "tests/forms/office_convert.h"
 #include "tests/forms/print_fixture.h"
 #include "wnd/TblWnd.h"
 
 namespace {
 
-// The analytic plan: a table window that names no form of its own.
+// The analytic plan: a table window that names no form of its own (the
+// chart of accounts prints its own list).
 constexpr int kPlan = 26;
 constexpr int kFormWindow = 18;
 constexpr int kCmdPrint = 33039;
@@ -45,22 +51,41 @@ std::vector<std::string> Texts(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The analytic plan in the running program: opened from the panel; once
+// its rows show, the names of its accounts are taken and steps run.
+struct PlanRun {
+  CTblWnd* plan = nullptr;
+  CBlankWnd* form = nullptr;
+  std::vector<std::string> boxes;
+  std::vector<std::string> accounts;
+};
+
+void OnThePlan(gui::CMFrame& frame, PlanRun& run, std::vector<std::function<bool()>> steps) {
+  run.plan = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kPlan));
+  run.form = dynamic_cast<CBlankWnd*>(g_pSystemApp->GetWindow(kFormWindow));
+  ASSERT_NE(run.plan, nullptr);
+  ASSERT_NE(run.form, nullptr);
+  guitest::EndRunIn30Seconds(frame);
+  guitest::AcceptBoxes(&frame, &run.boxes);
+  steps.insert(steps.begin(), [&frame, &run] {
+    if (!guitest::ShownActive(frame, run.plan) || run.plan->GetRowCount() < 5) return false;
+    run.accounts = guitest::ColumnTexts(*run.plan, 1);
+    return true;
+  });
+  steps.insert(steps.begin(), [&frame] { return guitest::OpenPanelEntry(frame, 2); });
+  guitest::RunSteps(frame, std::move(steps));
+}
+
 }  // namespace
 
-TEST(GuiFormPrint, TheAnalyticPlanPrintsUnderTheGeneralFormAndTheSetupOpensThePrintDialog) {
+TEST(GuiFormPrint, ThePlanPrintsUnderTheGeneralFormAndTheSetupOpensThePrintDialog) {
   plat::HeadlessPrinter paper;
-  std::vector<std::string> boxes, accounts;
+  PlanRun run;
   std::string firm;
   bool statusShown = false, formClosed = false, setupShown = false;
   int documentsAtSetup = -1;
-  CTblWnd* plan = nullptr;
-  CBlankWnd* form = nullptr;
   plat::IPrinter* qtPrinter = nullptr;
   guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
-    plan = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kPlan));
-    form = dynamic_cast<CBlankWnd*>(g_pSystemApp->GetWindow(kFormWindow));
-    ASSERT_NE(plan, nullptr);
-    ASSERT_NE(form, nullptr);
     qtPrinter = plat::SetPrinter(&paper);
     paper.onPageDone = [&frame, &statusShown] {
       if (statusShown) return;
@@ -69,14 +94,9 @@ TEST(GuiFormPrint, TheAnalyticPlanPrintsUnderTheGeneralFormAndTheSetupOpensThePr
       statusShown = true;
       EXPECT_TRUE(guitest::WithDialog(frame, *box).save(QStringLiteral(TESK_BUILD_DIR "/form_print_status.png")));
     };
-    guitest::EndRunIn30Seconds(frame);
-    guitest::AcceptBoxes(&frame, &boxes);
-    guitest::RunSteps(
-        frame,
-        {[&] { return guitest::OpenPanelEntry(frame, 2); },
-         [&] {
-           if (!guitest::ShownActive(frame, plan) || plan->GetRowCount() < 5) return false;
-           accounts = guitest::ColumnTexts(*plan, 1);
+    OnThePlan(
+        frame, run,
+        {[&] {
            CValue name;
            EvalText("Firm", &name);
            firm = plat::AnsiToUtf8(plat::Trim(name.Deref().TextView()));
@@ -84,7 +104,7 @@ TEST(GuiFormPrint, TheAnalyticPlanPrintsUnderTheGeneralFormAndTheSetupOpensThePr
            return true;
          },
          [&] {
-           if (paper.documents.empty() || !paper.documents.back().ended || form->m_open) return false;
+           if (paper.documents.empty() || !paper.documents.back().ended || run.form->m_open) return false;
            formClosed = true;
            plat::SetPrinter(qtPrinter);
            documentsAtSetup = static_cast<int>(paper.documents.size());
@@ -106,12 +126,13 @@ TEST(GuiFormPrint, TheAnalyticPlanPrintsUnderTheGeneralFormAndTheSetupOpensThePr
            return true;
          }});
   });
-  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
   EXPECT_TRUE(formClosed);
   EXPECT_TRUE(setupShown);
   EXPECT_EQ(documentsAtSetup, 1);
   ASSERT_EQ(paper.documents.size(), 1u);
   ASSERT_FALSE(firm.empty());
+  const std::vector<std::string>& accounts = run.accounts;
   ASSERT_GT(accounts.size(), 5u);
   // The organisation heads every page; the accounts come once each, in order.
   std::vector<std::string> printed;
@@ -165,4 +186,46 @@ TEST_F(GuiFormPrintPdf, TheWorkedExampleGoesToThePdfPrinterAndItsFirstPageIsDraw
   }
   EXPECT_TRUE(image.save(QStringLiteral(TESK_BUILD_DIR "/form_print.png")));
   plat::SetPrinter(before);
+}
+
+TEST(GuiFormPrint, WithToFileThePlanGoesIntoAnRtfFileThatLibreOfficeReads) {
+  if (!officetest::HasOffice()) GTEST_SKIP() << "soffice is not installed";
+  const std::filesystem::path out = std::filesystem::path(TESK_BUILD_DIR) / "plan_rtf";
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(out);
+  const std::filesystem::path rtf = out / "plan.rtf";
+  plat::HeadlessUi answers;
+  answers.fileAnswers = {plat::ProgramPath(rtf.string())};
+  plat::IUi* screenUi = nullptr;
+  PlanRun run;
+  guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
+    OnThePlan(
+        frame, run,
+        {[&] {
+           SetSysVarLogical(SysVar::To_File, true);
+           // The save dialog answers from the script.
+           screenUi = plat::SetUi(&answers);
+           guitest::MenuItem(frame.menuBar(), kCmdPrint)->trigger();
+           return true;
+         },
+         [&] {
+           if (run.form->m_open || !std::filesystem::exists(rtf)) return false;
+           plat::SetUi(screenUi);
+           SetSysVarLogical(SysVar::To_File, false);
+           frame.close();
+           return true;
+         }});
+  });
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(answers.fileDialogs.size(), 1u);
+  ASSERT_TRUE(officetest::Convert({rtf}, "txt", out));
+  const std::string text = officetest::Read(out / "plan.txt");
+  ASSERT_GT(run.accounts.size(), 5u);
+  std::size_t at = 0;
+  for (const std::string& account : run.accounts) {
+    at = text.find(account, at);
+    ASSERT_NE(at, std::string::npos) << account;
+    at += account.size();
+  }
+  std::filesystem::remove_all(out);
 }
