@@ -88,3 +88,10 @@ void CBlankWnd::GoLineStart() {
   row->FirstCell();
   m_curCol = row->m_curCell;
 }
+
+void CBlankWnd::GoLineEnd() {
+  CBlankRow* row = GetRow(-1);
+  if (!row) return;
+  row->LastCell();
+  m_curCol = row->m_curCell;
+}

@@ -78,6 +78,8 @@ class CBlankWnd : public CWndBase {
   void GoFirstRow() override;
   int SetCurrentRow(int row) override;
   void GoLineStart() override;
+  // The current row's row end, its last cell.
+  void GoLineEnd() override;
   bool GetCurrentCellText(std::string& out) override;
   bool SetCurrentCellText(const std::string& text) override;
 

@@ -158,6 +158,16 @@ TEST_F(BlankWindowTest, MovesPutTheRowOnItsFirstCell) {
   wnd.GoFirstRow();
   EXPECT_EQ(wnd.m_curRow, 0);
 
+  // The line end is the row end of the current row, and back.
+  wnd.SetCurrentRow(1);
+  wnd.GoLineEnd();
+  EXPECT_EQ(wnd.m_curCol, 2);
+  EXPECT_EQ(wnd.m_rows[1].m_curCell, 2);
+  EXPECT_TRUE(wnd.m_rows[1].m_cells[2].IsRowEnd());
+  wnd.GoLineStart();
+  EXPECT_EQ(wnd.m_curCol, 0);
+  wnd.GoFirstRow();
+
   // In the cell selection only the cell moved to is selected.
   wnd.m_rows[1].m_curCell = 2;
   wnd.StartCellSelection();
