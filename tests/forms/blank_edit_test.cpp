@@ -78,6 +78,7 @@ TEST_F(BlankEditTest, MovesGoAcrossRowEndsAndStopAtTheFormsEnds) {
       {"up on the first row", 0, 1, [](CBlankWnd& w) { return w.MoveUp(); }, false, 0, 1},
       {"last row", 0, 0, [](CBlankWnd& w) { w.GoLastRow(); return true; }, true, 2, 0},
       {"first row", 2, 0, [](CBlankWnd& w) { w.GoFirstRow(); return true; }, true, 0, 0},
+      {"line end", 0, 0, [](CBlankWnd& w) { w.GoLineEnd(); return true; }, true, 0, 2},
       {"to row 2", 0, 1, [](CBlankWnd& w) { return w.SetCurrentRow(2) == 0; }, true, 2, 0},
       {"to a row out of range", 0, 1, [](CBlankWnd& w) { return w.SetCurrentRow(5) == 0; }, true, 0, 1},
       {"to the current row", 0, 1, [](CBlankWnd& w) { return w.SetCurrentRow(0) == 0; }, true, 0, 1},
