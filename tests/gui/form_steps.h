@@ -2,6 +2,9 @@
 // Steps of the screen tests that work in a form window: the view of a form,
 // whether a window is the active one, and the chart's form added to the
 // forms base for its forms list.
+#include <QMouseEvent>
+#include <QScrollBar>
+
 #include <functional>
 #include <vector>
 
@@ -24,6 +27,12 @@ inline gui::CBlankViewWidget* FormViewOf(gui::CMFrame& frame, CBlankWnd* form) {
   for (auto* w : frame.findChildren<gui::CBlankViewWidget*>())
     if (w->View().m_pWnd == form) return w;
   return nullptr;
+}
+
+inline void PostMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QCoreApplication::postEvent(
+      to, new QMouseEvent(type, QPointF(at), to->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier));
 }
 
 // Whether window is open and in the active child frame (a form has no grid).

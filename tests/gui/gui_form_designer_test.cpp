@@ -32,18 +32,13 @@
 
 using guitest::Active;
 using guitest::FormViewOf;
+using guitest::PostMouse;
 
 namespace {
 
 constexpr int kChart = 25;
 constexpr int kFormsList = 17;
 constexpr int kFormWindow = 18;
-
-void PostMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-  QCoreApplication::postEvent(
-      to, new QMouseEvent(type, QPointF(at), to->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          buttons, Qt::NoModifier));
-}
 
 TEST(GuiFormDesigner, AFormOfTheFormsListIsEditedWithTheMouseAndTheContextMenu) {
   std::vector<std::string> boxes;

@@ -1,6 +1,6 @@
 // Editing a form in the running program: the administrator opens the
-// chart's form from its forms list, adds cells from the menu, inserts rows
-// with Enter on a row end, selects two rows with F6, copies and pastes them
+// chart's form from its forms list, adds cells from the menu, clicks the
+// row's end and inserts rows with Enter there, selects two rows with F6, copies and pastes them
 // with the program's copy and paste, moves a row with F7, deletes it with
 // Ctrl+Delete, and opens the row parameters and the page setup dialogs.
 #include <gtest/gtest.h>
@@ -133,7 +133,16 @@ TEST(GuiFormEdit, AFormIsEditedWithKeysMenusAndItsTwoDialogs) {
          },
          [&] {
            if (form->m_rows.front().RealCellCount() < 2) return false;
-           key(Qt::Key_End);
+           // A click on the row's end, then Enter there.
+           const plat::Rect end = view->View().CellRect(0, 2);
+           const QPoint at((end.left + end.right) / 2 - view->horizontalScrollBar()->value(),
+                           (end.top + end.bottom) / 2 - view->verticalScrollBar()->value());
+           guitest::PostMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+           guitest::PostMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+           return true;
+         },
+         [&] {
+           if (form->m_curCol != 2) return false;
            key(Qt::Key_Return);
            key(Qt::Key_Return);
            return true;
