@@ -8,9 +8,6 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Value.h"
-#include "db/DbTable.h"
-#include "db/TableRegistry.h"
-#include "forms/BlankHandlers.h"
 #include "forms/BlankViewPort.h"
 #include "forms/BlankWnd.h"
 #include "forms/RowParamDlg.h"
@@ -26,16 +23,6 @@ constexpr int kMsgReadOnly = 500;     // "Корректировка запре�
 constexpr int kMsgNotAPicture = 2344; // "%s": the file
 
 }  // namespace
-
-int BlankFormulaLength() {
-  constexpr int kDefault = 255;
-  CBlankItemHandler* items = BlankItems();
-  CDbTable* table = GetTable(CBlankItemHandler::kBase);
-  if (!items || !table || !table->IsOpen()) return kDefault;
-  const int field = items->FieldNumber(CBlankItemHandler::FORMULA);
-  const int length = field >= 0 ? table->FieldLen(field) : 0;
-  return length > 0 ? length : kDefault;
-}
 
 void CBlankWnd::EditValue(bool clear) {
   if (m_readOnly) {

@@ -4,6 +4,9 @@
 #include <charconv>
 
 #include "core/Messages.h"
+#include "db/DbTable.h"
+#include "db/TableRegistry.h"
+#include "forms/BlankHandlers.h"
 #include "forms/BlankRow.h"
 #include "forms/BlankWnd.h"
 #include "platform/Literal.h"
@@ -38,6 +41,16 @@ bool ParseInt(std::string_view text, int& value) {
 }
 
 }  // namespace
+
+int BlankFormulaLength() {
+  constexpr int kDefault = 255;
+  CBlankItemHandler* items = BlankItems();
+  CDbTable* table = GetTable(CBlankItemHandler::kBase);
+  if (!items || !table || !table->IsOpen()) return kDefault;
+  const int field = items->FieldNumber(CBlankItemHandler::FORMULA);
+  const int length = field >= 0 ? table->FieldLen(field) : 0;
+  return length > 0 ? length : kDefault;
+}
 
 bool ParseDialogNumber(std::string_view text, double& value) {
   std::string s(plat::Trim(text));
