@@ -325,3 +325,19 @@ TEST_F(BlankDialogsTest, ThePageSetupCommandKeepsTheTypedMarginsAsTheFormsOwn) {
   EXPECT_EQ(wnd.m_rows[0].m_height, 800);
   view.OnDestroy();
 }
+
+TEST_F(BlankDialogsTest, TheFormulaMayBeAsLongAsTheRowsBaseKeepsIt) {
+  EXPECT_EQ(BlankFormulaLength(), 255);  // the base is not open
+  Bases({});
+  EXPECT_EQ(BlankFormulaLength(), 254);
+  Rows();
+  EXPECT_TRUE(Edit([](Row& d) {
+    EXPECT_EQ(d.MaxFormulaLength(), 254);
+    d.Typed(Row::kFormula, std::string(255, 'x'));
+    EXPECT_FALSE(d.Ok(nullptr));
+    d.Typed(Row::kFormula, std::string(254, 'x'));
+    return true;
+  }));
+  EXPECT_EQ(wnd.m_rows[0].m_condition.size(), 254u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{plat::LoadTemplate(2342, {254})});
+}
