@@ -83,6 +83,10 @@ class CBlankRow {
   bool Save(int index);
   // Evaluates every cell, naming the row as the form's row being evaluated.
   void Evaluate();
+  // Runs the row parameters dialog for this row, with the rows the caller
+  // has selected (this one among them); true on OK. A read-only form
+  // refuses with message 500.
+  bool EditParams(std::vector<CBlankRow*>& rows);
 
   std::vector<CBlankCell> m_cells;
   CBlankWnd* m_pOwner = nullptr;

@@ -82,14 +82,10 @@ struct IBlankViewWidget {
 };
 
 // The dialogs the form commands open, installed by the code that builds
-// them; an empty one disables its command. Each answers true on OK.
+// them; an empty one disables its command. Each answers true on OK. (The
+// row parameters and the page setup are the forms' own.)
 struct CBlankViewDialogs {
-  // The first row with every row concerned.
-  std::function<bool(CBlankRow& first, std::vector<CBlankRow*>& rows)> editRowParams;
   std::function<bool(std::vector<CBlankCell*>& cells)> editCells;
-  // Paper size and margins (0.01 mm) in and out.
-  std::function<bool(int& width, int& height, int& left, int& top, int& right, int& bottom)>
-      editPageSetup;
 };
 
 class CBlankView : public IBlankViewPort {

@@ -11,6 +11,7 @@
 #include "core/Value.h"
 #include "forms/BlankView.h"
 #include "forms/BlankWnd.h"
+#include "forms/PageSetupDlg.h"
 #include "forms/PrintJob.h"
 #include "platform/Literal.h"
 #include "platform/Printer.h"
@@ -127,9 +128,7 @@ void CBlankView::Repaint() {
 
 bool CBlankView::IsCommandEnabled(int command) const {
   switch (command) {
-    case kCmdFormRowParams: return static_cast<bool>(Dialogs().editRowParams);
     case kCmdFormCellParams: return static_cast<bool>(Dialogs().editCells);
-    case kCmdFormPageSetup: return static_cast<bool>(Dialogs().editPageSetup);
     default: return m_pWnd != nullptr;
   }
 }
@@ -189,7 +188,10 @@ void CBlankView::OnBlankCommand(int command) {
     }
     case kCmdFormAddRows: w.DoAction(kActionAddRows); return;
     case kCmdFormRowParams:
-      if (w.GetSelectedRows(rows) > 0 && Dialogs().editRowParams(*rows.front(), rows)) Repaint();
+      if (w.GetSelectedRows(rows) > 0 && rows.front()->EditParams(rows)) {
+        UpdateScrollSizes();
+        Repaint();
+      }
       return;
     case kCmdFormFitRows: {
       if (w.GetSelectedRows(rows) == 0) return;
@@ -243,7 +245,7 @@ void CBlankView::OnBlankCommand(int command) {
       CBlankMargins m = w.m_margins;
       int width = w.m_paperWidth;
       int height = w.m_paperHeight;
-      if (!Dialogs().editPageSetup(width, height, m.left, m.top, m.right, m.bottom)) return;
+      if (!EditPageSetup(width, height, m.left, m.top, m.right, m.bottom)) return;
       w.m_paperWidth = width;
       w.m_paperHeight = height;
       w.SetMargins(m.left, m.top, m.right, m.bottom);

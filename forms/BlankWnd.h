@@ -106,6 +106,38 @@ class CBlankWnd : public CWndBase {
   // A negative value keeps its margin; the others are limited to 100 mm.
   void SetMargins(int left, int top, int right, int bottom);
 
+  // ---- editing (BlankWndMove.cpp, BlankWndRows.cpp, BlankWndEdit.cpp) ------
+  // Every change refuses on a read-only form with message 500; a form
+  // without rows does nothing and gives false.
+  bool MoveLeft() override;
+  bool MoveRight() override;
+  void GoLastRow() override;
+  bool IsRowSelected(int row) override;
+  void SelectRow(int row) override;
+  void UnselectRow(int row) override;
+  // Marks the current row and every row below it.
+  void SelectAll() override;
+  void UnselectAll() override;
+  // A result cell in the form's font before the current cell, made current.
+  void InsertSpecial() override;
+  void RenumberRows() override { MoveRows(); }
+  // Fills the application's copy buffers: the selected rows, else the
+  // current cell; nothing goes into out.
+  void GetCopyText(std::string& out) override;
+  // Enter (clear false) or Delete on the current cell.
+  void EditValue(bool clear) override;
+  bool AddRows(int count, bool copyCurrent, bool before, bool fromCopy) override;
+  bool DeleteCurrentRow(int* row, int* count) override;
+  // A form left without rows gets one default row.
+  bool DeleteRows(bool ask) override;
+  // The moving mode's text, else the current cell's position, else the prompt.
+  void GetStatusText(std::string& out) override;
+  // Drops the rows of the moving list before the current row; an index that
+  // names no row is passed over.
+  bool MoveRows();
+  // "сверху 22.00 мм   слева 70.40 мм": the current cell's top left corner.
+  void GetCellPosText(std::string& out);
+
   // ---- printing (BlankPrintOrder.cpp, BlankPages.cpp) ---------------------
   // Sets up a print run; true while the linked window still has data.
   bool BeginPrinting(bool full);

@@ -167,6 +167,9 @@ class CQtWndDialogs : public plat::IWndDialogs {
   bool WndParamDialog(plat::WndParamRequest& request) override;
   bool ColorDialog(plat::ColorDialogRequest& request) override;
   bool CalculatorDialog(plat::ICalculatorRules& calculator) override;
+  // The form's dialogs (gui/FormDialogs.cpp).
+  bool RowParamDialog(plat::IRowParamDialogClient& client) override;
+  bool PageSetupDialog(plat::IPageSetupDialogClient& client) override;
 };
 
 }  // namespace gui

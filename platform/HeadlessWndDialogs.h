@@ -30,6 +30,13 @@ class HeadlessWndDialogs : public IWndDialogs {
   // the run then ends with the client's Ok or Cancel. No answer cancels.
   std::deque<std::function<bool(IPeriodDialogClient&)>> periodAnswers;
   int periodRuns = 0;
+  // A row parameters or page setup answer works the client as the user
+  // would and gives true for OK; OK that the client refuses, like no
+  // answer, cancels.
+  std::deque<std::function<bool(IRowParamDialogClient&)>> rowParamAnswers;
+  int rowParamRuns = 0;
+  std::deque<std::function<bool(IPageSetupDialogClient&)>> pageSetupAnswers;
+  int pageSetupRuns = 0;
 
   bool ColumnDialog(ColumnDialogRequest& request) override;
   bool WndParamDialog(WndParamRequest& request) override;
@@ -37,6 +44,8 @@ class HeadlessWndDialogs : public IWndDialogs {
   bool CalculatorDialog(ICalculatorRules& calculator) override;
   void AboutDialog(const AboutRequest& request) override;
   bool PeriodDialog(IPeriodDialogClient& client) override;
+  bool RowParamDialog(IRowParamDialogClient& client) override;
+  bool PageSetupDialog(IPageSetupDialogClient& client) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

@@ -83,6 +83,34 @@ bool HeadlessWndDialogs::PeriodDialog(IPeriodDialogClient& client) {
   return ok;
 }
 
+bool IWndDialogs::RowParamDialog(IRowParamDialogClient& client) {
+  client.Cancel();
+  return false;
+}
+
+bool IWndDialogs::PageSetupDialog(IPageSetupDialogClient& client) {
+  client.Cancel();
+  return false;
+}
+
+// Plays the next answer on a client; OK stands only when the client takes it.
+template <class Client>
+bool PlayToOk(std::deque<std::function<bool(Client&)>>& answers, Client& client) {
+  if (Play(answers, client) && client.Ok(nullptr)) return true;
+  client.Cancel();
+  return false;
+}
+
+bool HeadlessWndDialogs::RowParamDialog(IRowParamDialogClient& client) {
+  ++rowParamRuns;
+  return PlayToOk(rowParamAnswers, client);
+}
+
+bool HeadlessWndDialogs::PageSetupDialog(IPageSetupDialogClient& client) {
+  ++pageSetupRuns;
+  return PlayToOk(pageSetupAnswers, client);
+}
+
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}
 ScopedHeadlessWndDialogs::~ScopedHeadlessWndDialogs() { SetWndDialogs(previous_); }
 

@@ -112,6 +112,59 @@ struct IPeriodDialogClient {
   virtual void Help(int control) = 0;
 };
 
+// The row parameters dialog ("Параметры строки") and the page setup dialog
+// ("Параметры страницы") as their rules drive them: the rules keep every
+// value as typed and answer every control; the dialog shows the values and
+// the enabling after every call and forwards each input. Ok gives false
+// when a value is refused (the rules said why), refused then naming the edit
+// that gets the focus; the dialog stays open.
+struct IRowParamDialogClient {
+  static constexpr int kHeight = 1039;
+  static constexpr int kPrintAll = 1041;    // 1041 to 1043: print on 0, 1, 2
+  static constexpr int kPrintFirst = 1042;
+  static constexpr int kPrintLast = 1043;
+  static constexpr int kFormula = 1044;
+  static constexpr int kFunction = 1045;
+  static constexpr int kRepeat = 1046;
+  static constexpr int kHeightForSelected = 1097;
+
+  virtual ~IRowParamDialogClient() = default;
+  virtual const std::vector<std::string>& FunctionItems() const = 0;
+  // The text of the height, the formula or the repeat edit.
+  virtual std::string Text(int control) const = 0;
+  virtual int PrintOn() const = 0;  // 0 to 2, -1 for none
+  virtual int FunctionIndex() const = 0;
+  virtual bool HeightForSelected() const = 0;
+  virtual bool IsEnabled(int control) const = 0;
+  virtual int MaxFormulaLength() const = 0;
+  virtual void Typed(int control, const std::string& text) = 0;
+  virtual void PrintOnChosen(int printOn) = 0;
+  virtual void FunctionChosen(int index) = 0;
+  virtual void HeightForSelectedSet(bool on) = 0;
+  virtual bool Ok(int* refused) = 0;
+  virtual void Cancel() = 0;
+};
+
+struct IPageSetupDialogClient {
+  static constexpr int kPortrait = 1033;
+  static constexpr int kLandscape = 1034;
+  static constexpr int kLeft = 1035;
+  static constexpr int kRight = 1036;
+  static constexpr int kTop = 1037;
+  static constexpr int kBottom = 1038;
+
+  virtual ~IPageSetupDialogClient() = default;
+  // The text of a margin's edit, in millimetres.
+  virtual std::string Text(int control) const = 0;
+  virtual bool Landscape() const = 0;
+  virtual void Typed(int control, const std::string& text) = 0;
+  // A radio button: false when a margin holds no number in its range (the
+  // paper is then not turned).
+  virtual bool OrientationChosen(bool landscape, int* refused) = 0;
+  virtual bool Ok(int* refused) = 0;
+  virtual void Cancel() = 0;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
@@ -125,6 +178,10 @@ struct IWndDialogs {
   // Runs the period dialog modally; true when it ended with OK. It ends
   // through the client's Ok or Cancel. Without a display it cancels.
   virtual bool PeriodDialog(IPeriodDialogClient& client);
+  // The form's row parameters and page setup, run modally; true on OK.
+  // Without a display they cancel.
+  virtual bool RowParamDialog(IRowParamDialogClient& client);
+  virtual bool PageSetupDialog(IPageSetupDialogClient& client);
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

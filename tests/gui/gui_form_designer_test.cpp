@@ -24,49 +24,21 @@
 #include "gui/QtFrameHost.h"
 #include "gui/QtText.h"
 #include "gui/Shell.h"
+#include "form_steps.h"
 #include "gui_app.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
 #include "wnd/TblWnd.h"
+
+using guitest::Active;
+using guitest::FormViewOf;
+using guitest::PostMouse;
 
 namespace {
 
 constexpr int kChart = 25;
 constexpr int kFormsList = 17;
 constexpr int kFormWindow = 18;
-constexpr int kHeadersBase = 15;
-
-gui::CBlankViewWidget* FormViewOf(gui::CMFrame& frame, CBlankWnd* form) {
-  for (auto* w : frame.findChildren<gui::CBlankViewWidget*>())
-    if (w->View().m_pWnd == form) return w;
-  return nullptr;
-}
-
-// Whether window is open and in the active child frame (a form has no grid).
-bool Active(CWndBase* window) {
-  gui::CQtFrameHost* host = gui::ShellHost();
-  return host && window && window->m_open && window->m_frame && host->ActiveChild() &&
-         host->ActiveChild() == host->Child(window->m_frame);
-}
-
-void PostMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-  QCoreApplication::postEvent(
-      to, new QMouseEvent(type, QPointF(at), to->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          buttons, Qt::NoModifier));
-}
-
-// The form the chart's forms list shows: its header, keyed to window 25.
-bool AddChartForm() {
-  CTableUseScope scope(kHeadersBase, 1);
-  if (!scope.Open(false)) return false;
-  CDbTable& heads = *GetTable(kHeadersBase);
-  if (!heads.AppendBlank()) return false;
-  heads.SetFieldTextByName("CODE", "T1");
-  heads.SetFieldTextByName("N_OBJ", "25");
-  heads.SetFieldTextByName("F_INC", "1");
-  heads.SetFieldTextByName("F_LABEL", "Chart");
-  return heads.Commit(true);
-}
 
 TEST(GuiFormDesigner, AFormOfTheFormsListIsEditedWithTheMouseAndTheContextMenu) {
   std::vector<std::string> boxes;
@@ -89,16 +61,10 @@ TEST(GuiFormDesigner, AFormOfTheFormsListIsEditedWithTheMouseAndTheContextMenu) 
     ASSERT_NE(form, nullptr);
     guitest::EndRunIn30Seconds(frame);
     guitest::AcceptBoxes(&frame, &boxes);
-    guitest::RunSteps(
-        frame,
-        {[&] { return guitest::OpenPanelEntry(frame, 1); },
-         [&] {
-           if (!guitest::ShownActive(frame, chart) || chart->GetRowCount() < 5) return false;
-           EXPECT_TRUE(AddChartForm());
-           guitest::PostKey(guitest::GridOf(frame, chart), Qt::Key_F12);
-           return true;
-         },
-         [&] {
+    std::vector<std::function<bool()>> steps = guitest::ChartFormsListSteps(frame, chart);
+    steps.insert(
+        steps.end(),
+        {[&] {
            if (!guitest::ShownActive(frame, list)) return false;
            listShown = true;
            const int row = guitest::RowOf(*list, "T1");
@@ -188,13 +154,10 @@ TEST(GuiFormDesigner, AFormOfTheFormsListIsEditedWithTheMouseAndTheContextMenu) 
            // The forms list runs its own loop: the form and the list close first.
            gui::ShellHost()->ActiveChild()->close();
            return true;
-         },
-         [&] {
-           if (form->m_open || !guitest::ShownActive(frame, list)) return false;
-           guitest::PostKey(guitest::GridOf(frame, list), Qt::Key_Escape);
-           return true;
-         },
-         [&] { return !list->m_open; }});
+         }});
+    const auto closing = guitest::FormsListClosingSteps(frame, form, list);
+    steps.insert(steps.end(), closing.begin(), closing.end());
+    guitest::RunSteps(frame, std::move(steps));
   });
   EXPECT_TRUE(listShown);
   EXPECT_EQ(listCode, "T1");
