@@ -57,7 +57,7 @@ TEST_F(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) 
   CSystemApp& app = app_;
   plat::ScopedHeadlessUi& ui = ui_;
   {
-    EXPECT_EQ(GetTableArray().size(), 56u);  // the VAT ledger, base 55, comes last
+    EXPECT_EQ(GetTableArray().size(), 60u);  // the register's working copy, base 59, comes last
     for (int base : {1, 9, 12, 14}) EXPECT_FALSE(GetTable(base)->m_alias.empty()) << base;
     EXPECT_EQ(FindTable("BASES"), 1);
     EXPECT_EQ(GetTable(1)->GetFilePath(0), "C:\\BASES");

@@ -1,0 +1,194 @@
+// The windows of the documents, payments, register and declarations over
+// the delivered windows register: what they show and what their behaviours
+// do with the example organisation's March 2004.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acct/DeclHandler.h"
+#include "acct/DocPayView.h"
+#include "acct/RegDocView.h"
+#include "core/SysVars.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+#include "platform/HeadlessFrameHost.h"
+#include "tests/acct/doc_fixture.h"
+#include "tests/acct/window_cells.h"
+#include "db/TreeSource.h"
+#include "wnd/TblWnd.h"
+
+namespace accttest {
+namespace {
+
+class DocWindowTest : public DocTest {
+ public:
+  void SetUp() override {
+    DocTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_->LoadWindowsRegister());
+    ui_->ClearRecords();
+  }
+  void TearDown() override {
+    for (int n : {56, 45, 48, 66, 68, 49, 54, 50, 57, 62, 47})
+      if (CWndBase* w = app_->GetWindow(n); w && w->m_open) w->Close();
+    DocTest::TearDown();
+  }
+  CTblWnd* Open(int number) {
+    if (!app_->OpenWindow(number, nullptr, false)) return nullptr;
+    return dynamic_cast<CTblWnd*>(app_->GetWindow(number));
+  }
+  // Every row's shown text of the column of heading, joined by ";".
+  static std::string Cells(CTblWnd& w, const std::string& heading) {
+    const int c = ColumnOfHeading(w, heading);
+    if (c < 0) return "<no column " + heading + ">";
+    std::string out;
+    for (int row = 0; row < w.GetRowCount(); ++row) out += ShownCell(w, row, c) + ";";
+    return out;
+  }
+  static std::string Footer(CTblWnd& w, const std::string& heading) {
+    const int c = ColumnOfHeading(w, heading);
+    return c < 0 ? "<no column>" : plat::AnsiToUtf8(w.m_columns[static_cast<std::size_t>(c)].m_footer);
+  }
+  std::string Texts() {
+    std::string out;
+    for (const auto& m : ui_->messages) out += plat::AnsiToUtf8(m.text) + "\n";
+    return out;
+  }
+};
+
+TEST_F(DocWindowTest, TheRegistersWindowsShowTheirClassesWithTheirTotals) {
+  struct Case {
+    int window;
+    const char* codes;
+    const char* total;
+  };
+  for (const Case& c : {Case{49, "000002;000004;", "153400.00"}, Case{54, "000001;000003;000005;", "147500.00"}}) {
+    CTblWnd* w = Open(c.window);
+    ASSERT_NE(w, nullptr) << c.window << " " << Texts() << g_pEvaluator->m_detail;
+    EXPECT_EQ(Cells(*w, "Номер"), c.codes);
+    EXPECT_EQ(Footer(*w, "Сумма"), c.total);
+    w->Close();
+  }
+}
+
+TEST_F(DocWindowTest, TheRegistersSectionsShowTheirTotalsAndTheGroupOpensOnItsSections) {
+  CTblWnd* w = Open(62);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cells(*w, "Раздел"), "Счета-фактуры;Прочие документы;");
+  w->SetCurrentRow(0);
+  ASSERT_TRUE(w->GoIn());
+  EXPECT_EQ(Cells(*w, "Раздел"), "Выставленные;Полученные;");
+  CValue total;
+  ASSERT_TRUE(EvalText("NL_SUM('1')", &total));
+  EXPECT_EQ(total.Deref().GetNumber(), 300900);
+}
+
+TEST_F(DocWindowTest, TheCardOfADocumentShowsItsItemsAndTheStockMarkWritesItsField) {
+  CTblWnd* docs = Open(49);
+  ASSERT_NE(docs, nullptr);
+  docs->SetCurrentRow(1);
+  ASSERT_TRUE(docs->GoIn());
+  auto* card = dynamic_cast<CTblWnd*>(app_->GetWindow(56));
+  ASSERT_TRUE(card && card->m_open);
+  const std::string items = Cells(*card, "Реквизит");
+  EXPECT_NE(items.find("Складской учёт"), std::string::npos) << items;
+  EXPECT_NE(items.find("Строка декларации"), std::string::npos) << items;
+  EXPECT_FALSE(L("ISVED"));
+  int stock = -1;
+  for (int row = 0; row < card->GetRowCount() && stock < 0; ++row) {
+    card->SetCurrentRow(row);
+    if (plat::AnsiToUtf8(plat::Trim(GetTable(32)->GetFieldStringByName("F_NAME"))) == "Складской учёт") stock = row;
+  }
+  ASSERT_GE(stock, 0);
+  card->SetCurrentRow(stock);
+  ASSERT_TRUE(card->SetColumnValue(1, CValue(true), false, true));
+  EXPECT_EQ(F("CODE"), "000004");
+  EXPECT_TRUE(L("ISVED"));
+  card->Close();
+}
+
+// Window 50 whose choice child runs in place: the register's window opens
+// for a choice from it, the rows named are selected and the choice taken.
+class ChoosingPayments : public CTblWnd {
+ public:
+  explicit ChoosingPayments(int number) : CTblWnd(number, 2) {}
+  bool OpenChildWindow(int number, const CValue*, bool) override {
+    chooser = number;
+    defaultDate = DateText(dynamic_cast<CPaymentHandler*>(GetTable(47)->m_pHandler)->m_defaultDate);
+    CWndBase* docs = g_pSystemApp->GetWindow(number);
+    if (!docs || !::OpenWindow(docs, this, false, true, nullptr, false)) return false;
+    auto* table = dynamic_cast<CTblWnd*>(docs);
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+      table->SetCurrentRow(row);
+      const std::string code(plat::Trim(GetTable(51)->GetFieldStringByName("CODE")));
+      for (const std::string& c : codes)
+        if (c == code) table->SelectRow(row);
+    }
+    action = docs->View()->GetChoiceAction();
+    docs->Close();
+    const CValue* chosen = SysVarValue(SysVar::Last_S);
+    return chosen && chosen->Deref().Type() == VT_LOGICAL && chosen->Deref().GetLogical();
+  }
+  std::vector<std::string> codes;
+  int chooser = 0;
+  int action = 0;
+  std::string defaultDate;
+};
+
+TEST_F(DocWindowTest, ANewPaymentIsAddedByChoosingItsDocument) {
+  auto* w = Place(new ChoosingPayments(50));
+  ASSERT_TRUE(w->CreateViewHandler());
+  auto* view = dynamic_cast<CRegDocView*>(w->View());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->CanShow(0));
+  w->codes = {"000004"};
+  int record = 0;
+  EXPECT_TRUE(view->AddRecord(false, &record));
+  EXPECT_EQ(w->chooser, 49);
+  EXPECT_EQ(w->defaultDate, "15.03.2004");
+  EXPECT_EQ(w->action, CDocPayView::kActionEsc);
+  EXPECT_TRUE(w->m_reloadPending);
+  EXPECT_DOUBLE_EQ(Pays().SumPayments("2004000004"), 35400);
+  ASSERT_TRUE(Pay().Seek("200400000401", false, tbl::kSeekExact));
+  EXPECT_EQ(PN("D_RSUM"), 15400);
+  EXPECT_EQ(PF("B_CODE"), "103190000");  // the document's date, later than the default
+  EXPECT_FALSE(Pays().m_defaultDate.Deref().GetDate());
+}
+
+TEST_F(DocWindowTest, AnAmountTypedIntoAPaymentInTheJournalIsRefusedAndIntoANewOneSharedOut) {
+  ASSERT_TRUE(StandOn("000004"));
+  ASSERT_TRUE(Pays().AddPayment(CValue(), "", nullptr));  // 15 400, not in the journal
+  CTblWnd* w = Open(50);
+  ASSERT_NE(w, nullptr);
+  const int amount = ColumnOfHeading(*w, "Сумма");
+  auto rowOf = [&](const std::string& npp) {
+    for (int row = 0; row < w->GetRowCount(); ++row) {
+      w->SetCurrentRow(row);
+      if (PF("CODE") == "000004" && PF("N_PP") == npp) return row;
+    }
+    return -1;
+  };
+  const int journal = rowOf("");
+  ASSERT_GE(journal, 0);
+  w->SetCurrentRow(journal);
+  w->SetColumnValue(amount, CValue(10000.0), false, true);
+  EXPECT_NE(Texts().find(plat::AnsiToUtf8(plat::LoadString(829))), std::string::npos) << Texts();
+  EXPECT_EQ(PN("D_RSUM"), 20000);
+  ASSERT_TRUE(StandOn("000004"));
+  EXPECT_EQ(N("D_RALL"), 35400);
+
+  const int added = rowOf("01");
+  ASSERT_GE(added, 0);
+  w->SetCurrentRow(added);
+  ASSERT_TRUE(w->SetColumnValue(amount, CValue(10000.0), false, true));
+  Pay().SetOrder(2);
+  ASSERT_TRUE(Pay().Seek("200400000401", false, tbl::kSeekExact));
+  EXPECT_EQ(PF("D_SUM1"), "8474.58");
+  EXPECT_EQ(PF("D_SUM2"), "1525.42");
+  ASSERT_TRUE(StandOn("000004"));
+  EXPECT_EQ(N("D_RALL"), 30000);
+}
+
+}  // namespace
+}  // namespace accttest
