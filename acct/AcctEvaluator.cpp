@@ -59,11 +59,11 @@ const CBuiltinEntry kBuiltins[] = {
     {"NACCOUNT", kG, acctbi::FnNAccount, W},
     {"NL_SUM", kG, acctbi::FnNlSum, W},
     {"OACCOUNT", kG, FnStub, W},
-    {"CLK_DNAME", kG, FnStub, W},
-    {"CLK_LNAME", kG, FnStub, W},
-    {"CLK_GNAME", kG, FnStub, W},
-    {"GTOGGLE", kG, FnStub, W},
-    {"SETSUMDOC", kG, FnStub, W},
+    {"CLK_DNAME", kG, acctbi::FnClkDName, W},
+    {"CLK_LNAME", kG, acctbi::FnClkLName, W},
+    {"CLK_GNAME", kG, acctbi::FnClkGName, W},
+    {"GTOGGLE", kG, acctbi::FnGToggle, W},
+    {"SETSUMDOC", kG, acctbi::FnSetSumDoc, W},
 };
 static_assert(std::size(kBuiltins) == 48);
 

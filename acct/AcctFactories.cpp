@@ -15,6 +15,10 @@
 #include "acct/CorrHandler.h"
 #include "acct/DocSumHandler.h"
 #include "acct/FirmHandler.h"
+#include "acct/GoodsCatalogHandler.h"
+#include "acct/GoodsHandler.h"
+#include "acct/WaybillHandler.h"
+#include "acct/WaybillLineHandler.h"
 #include "acct/InvRegHandler.h"
 #include "acct/OperTypeHandler.h"
 #include "acct/PaymentHandler.h"
@@ -72,7 +76,11 @@ const std::vector<CAcctBaseRow> kBases = {
     {50, MakeHandler<CJournalHandler>, nullptr},   // the second journal
     {51, MakeHandler<CInvRegHandler>, nullptr},    // the register of documents with VAT
     {52, MakeHandler<COperTypeHandler>, nullptr},  // the kinds of the documents with VAT
+    {53, MakeHandler<CWaybillHandler>, nullptr},   // the waybills of the goods-keeping side's day file
+    {54, MakeHandler<CGoodsHandler>, nullptr},     // the goods lines of that day file
     {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
+    {61, MakeHandler<CGoodsCatalogHandler>, nullptr},  // the goods catalogue
+    {62, MakeHandler<CWaybillLineHandler>, nullptr},   // the goods lines of the register's documents
     // The declarations and the document register.
     {42, MakeHandler<CDeclHandler>, MakeTree<CRepFormTree>},       // the declarations' trees
     {56, MakeHandler<CNAccountHandler>, MakeTree<CNAccountTree>},  // the register's sections

@@ -3,8 +3,9 @@
 // period and document keys, the name helper), BuiltinsAccounts.cpp (the
 // chart, the journal's filters and names), BuiltinsDocs.cpp (the document
 // links, the declarations' document sums), BuiltinsBalance.cpp (balances,
-// the sheet and the declaration rows), BuiltinsRegisters.cpp (the document
-// register's sections).
+// the sheet and the declaration rows), BuiltinsGoods.cpp (the goods-keeping
+// side's day files, a document's totals from its goods lines),
+// BuiltinsRegisters.cpp (the document register's sections).
 // Each follows the handler contract of the engine's built-ins: 0 or 524
 // (the evaluator adds the name), and every other failure is a result (false,
 // 0, "" or the blank date).
@@ -96,5 +97,11 @@ BI_HANDLER(FnRegRez);
 BI_HANDLER(FnDclAccount);
 BI_HANDLER(FnNAccount);
 BI_HANDLER(FnNlSum);
+// The goods-keeping side's day files and the goods lines' totals.
+BI_HANDLER(FnClkDName);
+BI_HANDLER(FnClkLName);
+BI_HANDLER(FnClkGName);
+BI_HANDLER(FnGToggle);
+BI_HANDLER(FnSetSumDoc);
 
 }  // namespace acctbi

@@ -1,9 +1,13 @@
 // CDocPayView: the register's windows and the payments chosen from them.
 #include "acct/DocPayView.h"
 
+#include <string>
+
+#include "acct/AcctSettings.h"
 #include "acct/InvRegHandler.h"
 #include "acct/PaymentHandler.h"
 #include "acct/TablePlace.h"
+#include "acct/WaybillHandler.h"
 #include "core/SysVars.h"
 #include "core/Value.h"
 #include "wnd/WndBase.h"
@@ -46,4 +50,12 @@ bool CDocPayView::HandleCommand(int id) {
   return true;
 }
 
-bool CDocPayView::TransferWaybills() { return false; }
+bool CDocPayView::TransferWaybills() {
+  auto* waybills = PartnerHandler<CWaybillHandler>(CWaybillHandler::kBase);
+  if (!m_pOwner || !waybills || !waybills->ListDayFiles(SysVarLogical(SysVar::IsRep))) return false;
+  // A class of the goods-keeping side's own ("0...") transfers every kind.
+  std::string kind = AcctSettingText(AcctSetting::IsTo);
+  if (!kind.empty() && kind[0] == '0') kind.clear();
+  const CValue argument(kind);
+  return m_pOwner->OpenChildWindow(kWaybillsWindow, &argument, false);
+}

@@ -12,11 +12,13 @@ class CDocPayView : public CViewHandler {
   static constexpr int kReceived = 54;
   static constexpr int kTransferWaybills = 33138;
   static constexpr int kActionEsc = 15;
+  static constexpr int kWaybillsWindow = 58;
 
   bool CanShow(int mode) override;
   int GetChoiceAction() override;
   bool HandleCommand(int id) override;
 
-  // Opens the waybill transfer from window 54 when there are day files.
+  // Opens the waybill transfer (window 58) from window 54 when the working
+  // period has day files, for the class of the window's documents.
   bool TransferWaybills();
 };

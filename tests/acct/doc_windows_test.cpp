@@ -190,5 +190,25 @@ TEST_F(DocWindowTest, AnAmountTypedIntoAPaymentInTheJournalIsRefusedAndIntoANewO
   EXPECT_EQ(N("D_RALL"), 30000);
 }
 
+TEST_F(DocWindowTest, TheWaybillTransferOpensFromTheInvoicesReceivedOnly) {
+  SetAcctSetting(AcctSetting::IsTo, CValue("1"));
+  for (int number : {54, 49}) {
+    auto* w = Place(new CRecordingWindow(number));
+    auto view = std::make_unique<CDocPayView>();
+    view->m_pOwner = w;
+    CDocPayView* v = view.get();
+    w->m_pViewHandler = std::move(view);
+    v->HandleCommand(CDocPayView::kTransferWaybills);
+    app_->OnWindowCommand(w, CDocPayView::kTransferWaybills);
+    if (number == 54) {
+      ASSERT_EQ(w->openings.size(), 2u);
+      EXPECT_EQ(w->openings[0].window, 58);
+      EXPECT_EQ(w->openings[0].start, "1");
+    } else {
+      EXPECT_TRUE(w->openings.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace accttest

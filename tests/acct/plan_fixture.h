@@ -32,6 +32,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "tests/app/dataset_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace accttest {
 
@@ -44,6 +45,7 @@ class PlanTest : public ::testing::Test {
     previousClock_ = plat::SetClock(plat::FixedClock({2004, 3, 15}));
     ASSERT_TRUE(PrepareProgramFolder((temp_.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
+    apptest::RegisterDeliveredNames(evaluator_);
     app_ = InitAcctApp();
     ASSERT_TRUE(app_->LoadBasesRegister());
     auto* firms = dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler);

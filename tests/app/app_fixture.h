@@ -31,6 +31,19 @@ using dbtest::Structure;
 // A row: field name = text.
 using Row = std::vector<std::pair<std::string, std::string>>;
 
+// The register of bases names the accounting application's built-ins for
+// the goods-keeping side's day files (CLK_DNAME, CLK_LNAME); where the
+// accounting names are not registered (the layers below it), stand-ins that
+// give no path let the delivered register compile.
+inline int NoDayFileName(CEvaluator&, CArgList&, CValue& r) {
+  r.SetText(std::string_view());
+  return 0;
+}
+inline void RegisterDeliveredNames(CEvaluator& ev) {
+  for (const char* name : {"CLK_DNAME", "CLK_LNAME"})
+    if (ev.FindSymbolIndex(name) < 0) ev.RegisterFunction(name, NoDayFileName);
+}
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,6 +57,7 @@ class AppTest : public ::testing::Test {
     oldClock_ = plat::SetClock(plat::FixedClock({2004, 3, 15}));
     oldSettings_ = plat::SetSettings(&settings_);
     evaluator_ = std::make_unique<CEvaluator>();
+    RegisterDeliveredNames(*evaluator_);
     ResetTables(0);
     ResetTables(2);
     g_CurBase = 0;

@@ -19,6 +19,7 @@
 #include "platform/Path.h"
 #include "tableengine/Engine.h"
 #include "dataset_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace fs = std::filesystem;
 using datatest::ReadAll;
@@ -120,6 +121,7 @@ class BuiltSet : public ::testing::Test {
     fs::copy(TESK_DATA_DIR, folder_.path() / "data", fs::copy_options::recursive);
     plat::SetDriveRoot('C', (folder_.path() / "data").string());
     CEvaluator& e = evaluator_;
+    apptest::RegisterDeliveredNames(e);
     e.SetVarText("Sys_Dir", "C:\\");
     e.SetVarText("Tmpl_Dir", "C:\\TEMPL\\");
     e.SetVarText("Net_Dir", "C:\\WORK\\");

@@ -25,6 +25,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "dataset_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class LaidOutFolder : public ::testing::Test {
     previous_ = plat::SetSettings(&settings_);
     ASSERT_TRUE(PrepareProgramFolder((temp_.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
+    apptest::RegisterDeliveredNames(evaluator_);
     ASSERT_TRUE(app_.LoadBasesRegister());
   }
   void TearDown() override {
@@ -57,7 +59,7 @@ TEST_F(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) 
   CSystemApp& app = app_;
   plat::ScopedHeadlessUi& ui = ui_;
   {
-    EXPECT_EQ(GetTableArray().size(), 60u);  // the register's working copy, base 59, comes last
+    EXPECT_EQ(GetTableArray().size(), 63u);  // the goods lines of the documents, base 62, come last
     for (int base : {1, 9, 12, 14}) EXPECT_FALSE(GetTable(base)->m_alias.empty()) << base;
     EXPECT_EQ(FindTable("BASES"), 1);
     EXPECT_EQ(GetTable(1)->GetFilePath(0), "C:\\BASES");

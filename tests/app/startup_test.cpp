@@ -26,6 +26,7 @@
 #include "platform/Ui.h"
 #include "wnd/TblWnd.h"
 #include "dataset_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ class StartTest : public ::testing::Test {
     previous_ = plat::SetSettings(&settings_);
     ASSERT_TRUE(PrepareProgramFolder((temp_.path() / "tesk").string(), TESK_DATA_DIR));
     ResetTables(0);
+    apptest::RegisterDeliveredNames(evaluator_);
   }
   void TearDown() override {
     app_.ExitInstance();
