@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "acct/DeclHandler.h"
+#include "acct/DeclListView.h"
+#include "acct/DeclView.h"
 #include "acct/DocPayView.h"
 #include "acct/RegDocView.h"
 #include "core/SysVars.h"
@@ -14,6 +16,7 @@
 #include "platform/StringTable.h"
 #include "platform/HeadlessFrameHost.h"
 #include "tests/acct/doc_fixture.h"
+#include "tests/acct/recording_window.h"
 #include "tests/acct/window_cells.h"
 #include "db/TreeSource.h"
 #include "wnd/TblWnd.h"
@@ -208,6 +211,174 @@ TEST_F(DocWindowTest, TheWaybillTransferOpensFromTheInvoicesReceivedOnly) {
       EXPECT_TRUE(w->openings.empty());
     }
   }
+}
+
+class DocRegWindowTest : public DocWindowTest {
+ public:
+  void SetUp() override {
+    DocWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    docs_ = Open(49);
+    ASSERT_NE(docs_, nullptr);
+  }
+  // Window 66 opened from window 49 on the document of code.
+  bool Register(const std::string& code) {
+    for (int row = 0; row < docs_->GetRowCount(); ++row) {
+      docs_->SetCurrentRow(row);
+      if (F("CODE") == code) return ::OpenWindow(app_->GetWindow(66), docs_, false, false, nullptr, false);
+    }
+    return false;
+  }
+  static CDbTable& Work() { return *GetTable(59); }
+  static CDbTable& Reg() { return *GetTable(57); }
+  // The entry of a link key as "B_CODE|D_SUM|ISREG", "<none>" without one.
+  static std::string Entry(const std::string& link) {
+    CTableUseScope s(57, 3);
+    if (!s.Open(false) || !Reg().Seek(link, false, tbl::kSeekExact)) return "<none>";
+    return std::string(plat::Trim(Reg().GetFieldStringByName("B_CODE"))) + "|" +
+           Reg().GetFieldStringByName("D_SUM") + "|" + (Reg().GetLogicalByName("ISREG") ? "T" : "F");
+  }
+
+ protected:
+  CTblWnd* docs_ = nullptr;
+};
+
+TEST_F(DocRegWindowTest, AnExistingEntryIsEditedInItsCopyAndClosingUnregisteredDeletesIt) {
+  ASSERT_TRUE(Register("000004"));
+  EXPECT_EQ(std::string(plat::Trim(Work().GetFieldStringByName("B_CODE"))), "103190004");
+  EXPECT_EQ(Work().GetFieldDoubleByName("D_SUM"), 35400);
+  Work().SetFieldTextByName("ISREG", "F");
+  ASSERT_TRUE(Work().Commit(true));
+  app_->GetWindow(66)->Close();
+  EXPECT_EQ(Entry("5112004000004"), "<none>");
+  ASSERT_TRUE(StandOn("000004"));
+  EXPECT_FALSE(L("ISPREP"));
+}
+
+TEST_F(DocRegWindowTest, ANewEntryIsNumberedAndTakesTheCopy) {
+  AddDocument({{"YEAR", "2004"}, {"TYPE", "2"}, {"CODE", "000009"}, {"B_CODE", "103190000"},
+               {"D_SALL", "100"}, {"ISPREP", "F"}});
+  app_->GetWindow(49)->Reload(nullptr, false, false);
+  ASSERT_TRUE(Register("000009"));
+  EXPECT_EQ(std::string(plat::Trim(Work().GetFieldStringByName("N_KEY"))), "5112004000009");
+  Work().SetFieldTextByName("ISREG", "T");
+  Work().SetFieldTextByName("D_SUM", "100");
+  Work().SetFieldTextByName("NODE", "00010001");
+  ASSERT_TRUE(Work().Commit(true));
+  app_->GetWindow(66)->Close();
+  EXPECT_EQ(Entry("5112004000009"), "103190006|100|T");
+  ASSERT_TRUE(StandOn("000009"));
+  EXPECT_TRUE(L("ISPREP"));
+}
+
+TEST_F(DocRegWindowTest, AnEntryAnotherUserHoldsIsNotOpened) {
+  CDbTable other;
+  ASSERT_NE(other.Open(Reg().GetFilePath(0), "DOCREG2", true, false, 0), 0);
+  other.GoTo(4, false);
+  ASSERT_TRUE(other.Lock(true));
+  EXPECT_FALSE(Register("000004"));
+  EXPECT_FALSE(app_->GetWindow(66)->m_open);
+  other.Unlock(true);
+  other.Close();
+}
+
+TEST_F(DocWindowTest, TheDeclarationsCalculateWhenReadOnlyAndShowTheLastResultsOtherwise) {
+  CDeclHandler* decl = CDeclListView::Handler();
+  ASSERT_NE(decl, nullptr);
+  SetAcctSetting(AcctSetting::SAF_DOCS, CValue(false));
+  CTblWnd* w = Open(47);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->m_readOnly);
+  EXPECT_EQ(Cells(*w, "Результат"), ";");  // nothing calculated yet
+  w->Close();
+  SetAcctSetting(AcctSetting::SAF_DOCS, CValue(true));
+  w = Open(47);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->m_readOnly);
+  EXPECT_TRUE(decl->m_keepResults);
+  EXPECT_EQ(Cells(*w, "Результат"), "5400.00;");
+  w->Close();
+  EXPECT_FALSE(decl->m_keepResults);
+  SetAcctSetting(AcctSetting::SAF_DOCS, CValue(false));
+  w = Open(47);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cells(*w, "Результат"), "5400.00;");  // the last results, not calculated again
+}
+
+TEST_F(DocWindowTest, AnUnresolvedReferenceOpensItsWindowAtTheNextIdleUpdateOnce) {
+  auto* w = Place(new CRecordingWindow(47));
+  auto view = std::make_unique<CDeclListView>();
+  view->m_pOwner = w;
+  CDeclListView* v = view.get();
+  w->m_pViewHandler = std::move(view);
+  CDeclHandler* decl = CDeclListView::Handler();
+  decl->m_secondWritten = true;
+  v->OnIdleUpdate();
+  v->OnIdleUpdate();
+  ASSERT_EQ(w->openings.size(), 1u);
+  EXPECT_EQ(w->openings[0].window, 48);
+  EXPECT_FALSE(decl->m_secondWritten);
+}
+
+TEST_F(DocWindowTest, TheDeclarationsWindowNamesItsResultColumnsAndTakesTheCalculationSettings) {
+  CTblWnd* list = Open(47);
+  ASSERT_NE(list, nullptr);
+  SetAcctSetting(AcctSetting::NO_RCNTS, CValue(true));
+  ASSERT_TRUE(list->GoIn());
+  auto* w = dynamic_cast<CTblWnd*>(app_->GetWindow(45));
+  ASSERT_TRUE(w && w->m_open);
+  auto* view = dynamic_cast<CDeclView*>(w->View());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->m_useSecond);
+  EXPECT_TRUE(view->m_problemsOnly);
+  const int first = ColumnOfHeading(*w, "Налоговая база");
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(plat::AnsiToUtf8(w->m_columns[static_cast<std::size_t>(first + 1)].m_heading), "Сумма НДС");
+}
+
+TEST_F(DocWindowTest, AnEntryAddedInASectionMovesItsGroupsTotal) {
+  CTblWnd* w = Open(62);
+  ASSERT_NE(w, nullptr);
+  w->SetCurrentRow(0);
+  ASSERT_TRUE(w->GoIn());
+  w->SetCurrentRow(0);  // Выставленные
+  ASSERT_TRUE(w->GoIn());
+  auto* docs = dynamic_cast<CTblWnd*>(app_->GetWindow(68));
+  ASSERT_TRUE(docs && docs->m_open);
+  CDbTable& totals = *GetTable(58);
+  EXPECT_EQ(totals.GetFieldDoubleByName("N_SUM2"), 153400);
+  // The amount written through the column moves the section's total.
+  CDbTable& reg = *GetTable(57);
+  ASSERT_TRUE(reg.AppendBlank());
+  reg.SetFieldTextByName("B_CODE", "103200009");
+  reg.SetFieldTextByName("NODE", "00010001");
+  ASSERT_TRUE(reg.Commit(true));
+  ASSERT_TRUE(EvalText("LIST(NSUMS->N_SUM := NSUMS->N_SUM + 1000 - DOCREG->D_SUM, DOCREG->D_SUM := 1000)", nullptr));
+  docs->m_modified = true;
+  docs->Close();
+  EXPECT_TRUE(w->m_reloadPending);
+  totals.SetOrder(1);
+  ASSERT_TRUE(totals.Seek("0001", true));
+  EXPECT_EQ(totals.GetFieldDoubleByName("N_SUM"), 301900);
+}
+
+TEST_F(DocWindowTest, NaccountTotalsTheMonthsAskedInTheWindowsScope) {
+  auto* w = Place(new CRecordingWindow(41));
+  w->m_pTable = GetTable(51);
+  g_pSystemApp->m_pCurWindow = w;
+  struct Case {
+    const char* call;
+    double group;
+  };
+  for (const Case& c : {Case{"NACCOUNT(3, 3)", 300900}, Case{"NACCOUNT(5, 3)", 0}, Case{"NACCOUNT()", 300900},
+                        Case{"NACCOUNT(1, CTOD('10.04.04'))", 300900}, Case{"NACCOUNT(4, CTOD('10.04.04'))", 0}}) {
+    CValue ok, sum;
+    ASSERT_TRUE(EvalText(c.call, &ok)) << c.call;
+    EXPECT_TRUE(ok.Deref().GetLogical()) << c.call;
+    ASSERT_TRUE(EvalText("NL_SUM('0001')", &sum));
+    EXPECT_EQ(sum.Deref().GetNumber(), c.group) << c.call;
+  }
+  g_pSystemApp->m_pCurWindow = nullptr;
 }
 
 }  // namespace
