@@ -381,5 +381,31 @@ TEST_F(DocWindowTest, NaccountTotalsTheMonthsAskedInTheWindowsScope) {
   g_pSystemApp->m_pCurWindow = nullptr;
 }
 
+TEST_F(DocWindowTest, OneDocumentsPaymentsPayItsRestAtOnce) {
+  SetSysVar(SysVar::R_Work, CValue(8));
+  SetAcctSetting(AcctSetting::CUR_DOC, CValue("2004000004"));
+  auto* w = Place(new CRecordingWindow(50));
+  ASSERT_TRUE(w->CreateViewHandler());
+  auto* view = dynamic_cast<CRegDocView*>(w->View());
+  ASSERT_TRUE(view && view->CanShow(0));
+  EXPECT_TRUE(view->m_oneDocument);
+  int record = 0;
+  ASSERT_TRUE(view->AddRecord(false, &record));
+  EXPECT_TRUE(w->openings.empty());
+  Pay().GoTo(record);
+  EXPECT_EQ(PF("CODE"), "000004");
+  EXPECT_EQ(PN("D_RSUM"), 15400);
+  EXPECT_FALSE(view->AddRecord(false, &record));  // nothing left to pay
+}
+
+TEST_F(DocWindowTest, TheRegistersWindowChosenFromAnotherWindowAddsNothing) {
+  auto* caller = Place(new CRecordingWindow(30));
+  CWndBase* docs = app_->GetWindow(49);
+  ASSERT_TRUE(::OpenWindow(docs, caller, false, true, nullptr, false));
+  EXPECT_EQ(docs->View()->GetChoiceAction(), CDocPayView::kActionEsc);
+  EXPECT_DOUBLE_EQ(Pays().SumPayments("2004000004"), 20000);
+  docs->Close();
+}
+
 }  // namespace
 }  // namespace accttest
