@@ -160,5 +160,18 @@ TEST_F(DocRegTest, TheSectionsTotalTheirEntriesAndTheirSubsections) {
   EXPECT_TRUE(tree->m_totals.empty());
 }
 
+TEST_F(DocRegTest, ASharedTotalsBaseKeepsOneRowASection) {
+  reg_.reset();
+  CDbTable& totals = *GetTable(58);
+  totals.m_sharedWanted = true;
+  reg_ = std::make_unique<CTableUseScope>();
+  for (auto [base, order] : {std::pair{57, 1}, {56, 2}, {58, 1}}) reg_->Add(base, order);
+  ASSERT_TRUE(reg_->Open(false));
+  ASSERT_TRUE(totals.m_shared);
+  ASSERT_TRUE(Sections().FillResults(3, 3));
+  ASSERT_TRUE(Sections().FillResults(3, 3));
+  EXPECT_EQ(Totals(), "0001=300900.00\n00010001=153400.00\n00010002=147500.00\n0002=0.00\n");
+}
+
 }  // namespace
 }  // namespace accttest
