@@ -4,6 +4,9 @@
 
 #include "acct/AcctApp.h"
 #include "acct/AcctTables.h"
+#include "acct/DeclHandler.h"
+#include "acct/DeclListView.h"
+#include "acct/DocPayView.h"
 #include "acct/InvRegHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/JournalView.h"
@@ -99,6 +102,20 @@ bool LoadUnpaidDocuments(CWndBase*, int) {
   return docs && docs->LoadLastYearUnpaid(true);
 }
 
+// 33127: the declarations' results carried into the next month, all of
+// them from the list of declarations.
+bool CarryDeclarations(CWndBase* window, int) {
+  auto* decl = PartnerHandler<CDeclHandler>(CDeclHandler::kBase);
+  return decl && decl->CarryToNextPeriod(window && window->m_number == CDeclListView::kWindow);
+}
+
+// 33138: the goods receipts of the waybill day files, from window 54 only.
+bool TransferWaybills(CWndBase* window, int) {
+  auto* view = window && window->m_number == CDocPayView::kReceived ? dynamic_cast<CDocPayView*>(window->View())
+                                                                     : nullptr;
+  return view && view->TransferWaybills();
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
@@ -107,11 +124,11 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33111, UnfilterJournal, false, 0},   // the journal's account filter off
     {33122, CloseWorkingMonth, true, 0},  // the working month closed
     {33123, CloseWorkingMonth, true, 0},
-    {33127, nullptr, true, 0},   // a report form calculated
+    {33127, CarryDeclarations, true, 0},  // the declarations carried into the next month
     {33135, CarryUnpaidDocuments, true, kAskCarryBalances},
     {33136, nullptr, false, 0},
     {33137, nullptr, false, 0},
-    {33138, nullptr, false, 0},  // waybills picked from window 54
+    {33138, TransferWaybills, false, 0},  // waybills picked from window 54
     {33141, nullptr, false, 0},  // the bases filled from the DOS version
     {33144, ReplaceJournalAccounts, false, 0},  // accounts replaced in the journal
     {33145, ReplaceJournalAccounts, false, 0},  // the replacement undone

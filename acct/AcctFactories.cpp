@@ -30,6 +30,19 @@
 #include "acct/OperTypeHandler.h"
 #include "acct/PaymentHandler.h"
 #include "acct/DayRestHandler.h"
+#include "acct/AssetHandler.h"
+#include "acct/AssetViews.h"
+#include "acct/DeclHandler.h"
+#include "acct/DeclListView.h"
+#include "acct/DeclView.h"
+#include "acct/DocPayView.h"
+#include "acct/DocRegHandler.h"
+#include "acct/DocRegView.h"
+#include "acct/NAccountHandler.h"
+#include "acct/NAccountTree.h"
+#include "acct/NAccountView.h"
+#include "acct/RegDocView.h"
+#include "forms/RepFormTree.h"
 #include "acct/AcctPostingsView.h"
 #include "acct/ErrPostView.h"
 #include "acct/FieldFmtView.h"
@@ -75,6 +88,12 @@ const std::vector<CAcctBaseRow> kBases = {
     {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
     {61, MakeHandler<CGoodsCatalogHandler>, nullptr},  // the goods catalogue
     {62, MakeHandler<CWaybillLineHandler>, nullptr},   // the goods lines of the register's documents
+    // The declarations and the document register.
+    {42, MakeHandler<CDeclHandler>, MakeTree<CRepFormTree>},       // the declarations' trees
+    {56, MakeHandler<CNAccountHandler>, MakeTree<CNAccountTree>},  // the register's sections
+    {57, MakeHandler<CDocRegHandler>, nullptr},    // the document register
+    {59, MakeHandler<CDocRegHandler>, nullptr},    // its working copy of one entry
+    {64, MakeHandler<CAssetHandler>, nullptr},     // the fixed-asset cards
 };
 
 // Window number -> view behaviour, one row a window.
@@ -94,6 +113,17 @@ const std::vector<CAcctWindowRow> kWindows = {
     {56, MakeView<CFieldFmtView>},      // the card of a register's document
     {58, MakeView<CWaybillPickView>},   // the waybills of the goods-keeping side's day file
     {86, MakeView<CWaybillLineView>},   // the goods lines of a waybill
+    // The documents, payments, declarations, register and assets.
+    {45, MakeView<CDeclView>},          // one declaration as a tree
+    {47, MakeView<CDeclListView>},      // the list of declarations
+    {49, MakeView<CDocPayView>},        // the invoices issued
+    {50, MakeView<CRegDocView>},        // the payments from customers
+    {54, MakeView<CDocPayView>},        // the invoices received
+    {57, MakeView<CRegDocView>},        // the payments to suppliers
+    {62, MakeView<CNAccountView>},      // the sections of the document register
+    {66, MakeView<CDocRegView>},        // the register entry of a document
+    {77, MakeView<CAssetView>},         // the fixed-asset cards
+    {78, MakeView<CAssetMoveView>},     // the cards of a group, moved between groups
 };
 
 // The bases whose attach changes the links of the monthly balances.

@@ -2,9 +2,10 @@
 // The bodies of the accounting built-ins, by family: BuiltinsKeys.cpp (the
 // period and document keys, the name helper), BuiltinsAccounts.cpp (the
 // chart, the journal's filters and names), BuiltinsDocs.cpp (the document
-// links), BuiltinsBalance.cpp (balances, the sheet and the declaration rows),
-// BuiltinsGoods.cpp (the goods-keeping side's day files, a document's totals
-// from its goods lines).
+// links, the declarations' document sums), BuiltinsBalance.cpp (balances,
+// the sheet and the declaration rows), BuiltinsGoods.cpp (the goods-keeping
+// side's day files, a document's totals from its goods lines),
+// BuiltinsRegisters.cpp (the document register's sections).
 // Each follows the handler contract of the engine's built-ins: 0 or 524
 // (the evaluator adds the name), and every other failure is a result (false,
 // 0, "" or the blank date).
@@ -13,6 +14,7 @@
 // - a handler they reach is taken by its class; a base whose handler is of
 //   another class counts as one without a handler;
 // - an argument used "if a number" that is not a number counts as not given.
+#include <initializer_list>
 #include <string>
 
 #include "builtins/Args.h"
@@ -34,6 +36,10 @@ H* HandlerOf(int base) {
 
 // The window whose code is running, null outside one.
 CWndBase* CurrentWindow();
+// Takes bases (order 1 each) into the window's own scope; when that fails
+// the scope is opened again as it was, so that the window's code never goes
+// on with its bases given back.
+bool AddToWindowScope(CWndBase* window, std::initializer_list<int> bases);
 // The evaluator's current base of the run when it is open, else null.
 CDbTable* CurrentBase(const CEvaluator& ev);
 
@@ -87,6 +93,10 @@ BI_HANDLER(FnAccount);
 // The declarations' rows of the monthly balances.
 BI_HANDLER(FnRegRest);
 BI_HANDLER(FnRegRez);
+// The document register and the declarations.
+BI_HANDLER(FnDclAccount);
+BI_HANDLER(FnNAccount);
+BI_HANDLER(FnNlSum);
 // The goods-keeping side's day files and the goods lines' totals.
 BI_HANDLER(FnClkDName);
 BI_HANDLER(FnClkLName);

@@ -82,22 +82,7 @@ BI_HANDLER(FnAccount) {
   CWndBase* window = CurrentWindow();
   auto* sheet = HandlerOf<CTurnSheetHandler>(CTurnSheetHandler::kBase);
   if (!window || !sheet) return 0;
-  // The window's own scope takes the sheet and its correspondences in; when
-  // that fails it is opened again as it was, so that the window's code never
-  // goes on with its bases given back.
-  CTableUseScope& scope = window->m_scope;
-  const bool wasActive = scope.IsActive();
-  const std::size_t entries = scope.m_entries.size();
-  scope.Release();
-  scope.Add(CTurnSheetHandler::kBase, 1);
-  scope.Add(CCorrHandler::kBase, 1);
-  if (!scope.Open(false)) {
-    scope.Release();
-    scope.m_entries.erase(scope.m_entries.begin() + static_cast<std::ptrdiff_t>(entries),
-                          scope.m_entries.end());
-    if (wasActive) scope.Open(false);
-    return 0;
-  }
+  if (!AddToWindowScope(window, {CTurnSheetHandler::kBase, CCorrHandler::kBase})) return 0;
   const int mode = bi::ArgInt(a, 0, 0);
   const int first = bi::IsNumberArg(a, 1) ? bi::ArgInt(a, 1, 0) : -1;
   const int last = bi::IsNumberArg(a, 2) ? bi::ArgInt(a, 2, 0) : -1;

@@ -2,6 +2,7 @@
 // the choice of an operation's document.
 #include "acct/AcctSettings.h"
 #include "acct/Builtins.h"
+#include "acct/DeclHandler.h"
 #include "acct/DocLinks.h"
 #include "acct/DocPicking.h"
 #include "acct/FirmHandler.h"
@@ -127,6 +128,19 @@ BI_HANDLER(FnGetSCust) {
   (void)a;
   CInvRegHandler* docs = OpenRegister();
   r.SetText(docs ? docs->GetCustomerName() : std::string());
+  return 0;
+}
+
+BI_HANDLER(FnDclAccount) {
+  (void)ev;
+  (void)r;
+  if (!bi::IsTextArg(a, 0)) return kMsgBadArgs;
+  auto* decl = HandlerOf<CDeclHandler>(CDeclHandler::kBase);
+  if (!decl) return 0;
+  const bool payments = bi::IsNumberArg(a, 1) && bi::Arg(a, 1).GetNumber() != 0;
+  const CValue* from = bi::Given(a, 2) ? &bi::Arg(a, 2) : nullptr;
+  const CValue* to = bi::Given(a, 3) ? &bi::Arg(a, 3) : nullptr;
+  decl->AddDocumentSums(AcctSettingInt(AcctSetting::CUR_DECL), payments, from, to);
   return 0;
 }
 

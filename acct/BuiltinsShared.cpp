@@ -5,6 +5,7 @@
 #include "app/Period.h"
 #include "app/SystemApp.h"
 #include "core/Evaluator.h"
+#include "wnd/WndBase.h"
 
 namespace acctbi {
 
@@ -13,6 +14,20 @@ namespace acctbi {
 CWndBase* CurrentWindow() {
   if (!g_pSystemApp) return nullptr;
   return g_pSystemApp->m_pCurWindow ? g_pSystemApp->m_pCurWindow : g_pSystemApp->m_pActiveWindow;
+}
+
+bool AddToWindowScope(CWndBase* window, std::initializer_list<int> bases) {
+  if (!window) return false;
+  CTableUseScope& scope = window->m_scope;
+  const bool wasActive = scope.IsActive();
+  const std::size_t entries = scope.m_entries.size();
+  scope.Release();
+  for (int base : bases) scope.Add(base, 1);
+  if (scope.Open(false)) return true;
+  scope.Release();
+  scope.m_entries.erase(scope.m_entries.begin() + static_cast<std::ptrdiff_t>(entries), scope.m_entries.end());
+  if (wasActive) scope.Open(false);
+  return false;
 }
 
 CDbTable* CurrentBase(const CEvaluator& ev) {

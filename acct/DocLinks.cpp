@@ -3,6 +3,7 @@
 #include <string>
 
 #include "acct/DocKeys.h"
+#include "acct/DocRegHandler.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
 #include "core/Messages.h"
@@ -43,10 +44,12 @@ bool MoveLinkedOperation(const CValue& date, CValue* key) {
   return true;
 }
 
-// Deletes the register's current entry. The register's handler asks no
-// questions of its own while its internal-deletion flag is set; until that
-// handler is there, the entry goes through the base's own delete check.
-bool DeleteRegisterEntry(CDbTable* reg) { return reg->Delete(); }
+// Deletes the register's current entry with the register's no-check flag
+// set, so that the entry does not reach back to the record being deleted.
+bool DeleteRegisterEntry(CDbTable* reg) {
+  CDocRegNoCheckScope noCheck;
+  return reg->Delete();
+}
 
 }  // namespace
 

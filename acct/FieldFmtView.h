@@ -28,6 +28,9 @@ class CFieldFmtView : public CItemListView {
   bool AcceptRecord() override;
   void OnClose() override;
 
+  // A child window that changed the document says so.
+  void SetChanged(bool changed) { m_changed = changed; }
+
   // Set by a child window that changed the document.
   bool m_changed = false;
   bool m_parentIs32 = false;

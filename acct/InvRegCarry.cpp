@@ -81,6 +81,8 @@ bool CInvRegHandler::CarryOverYear() {
     const int copyIsCont = copy.FieldIndex("ISCONT");
     const int copyIsRest = copy.FieldIndex("ISREST");
     const int copyIsGrep = copy.FieldIndex("ISGREP");
+    // An entry of the document register belongs to the old year's register.
+    const int copyIsPrep = copy.FieldIndex("ISPREP");
     const int copyGoods = copy.FieldIndex("D_GOODS");
     const CValue no(false);
 
@@ -104,6 +106,7 @@ bool CInvRegHandler::CarryOverYear() {
         copy.SetFieldValue(copyIsCont, &no);
         copy.SetFieldText(copyIsRest, kCarried);
         copy.SetFieldValue(copyIsGrep, &no);
+        copy.SetFieldValue(copyIsPrep, &no);
         copy.SetFieldText(copyGoods, "");
         if (!copy.Commit(false)) return;
       }

@@ -112,8 +112,7 @@ TEST_F(AcctBuiltinsRobustTest, MissingOrUnusableArgumentsFailWithTheName) {
 
 TEST_F(AcctBuiltinsRobustTest, BuiltinsStillToComeFailWithTheirName) {
   const std::set<std::string> toCome = {
-      "GET_FIRM",  "ATOLCODE",  "LTOACODE",  "GET_ANAME", "NACCOUNT",  "NL_SUM",
-      "DCLACCOUNT", "MK_ATABLE", "OACCOUNT"};
+      "GET_FIRM", "ATOLCODE", "LTOACODE", "GET_ANAME", "MK_ATABLE", "OACCOUNT"};
   int seen = 0;
   const auto table = AcctBuiltinTable();
   ASSERT_EQ(table.size(), 48u);
@@ -125,7 +124,7 @@ TEST_F(AcctBuiltinsRobustTest, BuiltinsStillToComeFailWithTheirName) {
     EXPECT_EQ(Error(std::string(e.name) + "('1')"), 524) << e.name;
     EXPECT_TRUE(g_pEvaluator->m_detail.ends_with(e.name)) << g_pEvaluator->m_detail;
   }
-  EXPECT_EQ(seen, 9);
+  EXPECT_EQ(seen, 6);
   // The symbols follow the settings in the table's order.
   const int first = g_pEvaluator->FindSymbolIndex("CTRLCOUNT");
   for (std::size_t i = 0; i < table.size(); ++i)

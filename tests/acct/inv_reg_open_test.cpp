@@ -269,12 +269,21 @@ TEST_F(DeleteDocTest, OpeningADocumentWithLinesAsksAndGivesTheLinesTheNewKind) {
 
 
 TEST_F(DeleteDocTest, APaymentThatRefusesStopsTheDeletion) {
-  // Its register entry cannot be removed: there is no document register.
+  // Its register entry cannot be removed: the register refuses deletions.
   ASSERT_TRUE(Pay().Seek("200400000901", false, tbl::kSeekExact));
   Pay().SetFieldTextByName("ISPREP", "T");
   ASSERT_TRUE(Pay().Commit(true));
+  CTableUseScope entries(57, 3);
+  ASSERT_TRUE(entries.Open(false));
+  CDbTable& reg = *GetTable(57);
+  ASSERT_TRUE(reg.AppendBlank());
+  reg.SetFieldTextByName("B_CODE", "103100009");
+  reg.SetFieldTextByName("N_KEY", "472200400000901");
+  ASSERT_TRUE(reg.Commit(true));
+  ASSERT_TRUE(EvalCompile(".F.", reg.m_deleteCheck));
   ASSERT_TRUE(StandOn("000009"));
   EXPECT_FALSE(Doc().Delete());
+  reg.m_deleteCheck.RemoveAll();
   EXPECT_TRUE(StandOn("000009"));
   EXPECT_DOUBLE_EQ(Pays().SumPayments("2004000009"), 700);  // the first went before
   EXPECT_EQ(Column(53, "B_CODE"), "103100000;103100000;103110000;");

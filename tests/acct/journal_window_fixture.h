@@ -8,6 +8,7 @@
 #include "platform/HeadlessFrameHost.h"
 #include "platform/CodePage.h"
 #include "tests/acct/journal_fixture.h"
+#include "tests/acct/window_cells.h"
 #include "wnd/TblWnd.h"
 
 namespace accttest {
@@ -31,19 +32,11 @@ class JournalWindowTest : public JournalTest {
     return dynamic_cast<CTblWnd*>(app_->GetWindow(number));
   }
   // The column of a window with a heading (UTF-8), -1 without one.
-  static int Column(CTblWnd& w, const std::string& heading) {
-    for (int i = 0; i < w.GetColumnCount(); ++i)
-      if (plat::AnsiToUtf8(w.m_columns[static_cast<std::size_t>(i)].m_heading) == heading) return i;
-    return -1;
-  }
+  static int Column(CTblWnd& w, const std::string& heading) { return ColumnOfHeading(w, heading); }
   // The shown text of a cell (UTF-8, trimmed).
   static std::string Cell(CTblWnd& w, int row, const std::string& heading) {
-    w.SetCurrentRow(row);
     const int c = Column(w, heading);
-    if (c < 0) return "<no column " + heading + ">";
-    std::string text;
-    w.m_columns[static_cast<std::size_t>(c)].GetDisplayText(&text);
-    return plat::AnsiToUtf8(plat::Trim(text));
+    return c < 0 ? "<no column " + heading + ">" : ShownCell(w, row, c);
   }
   // The row that shows the posting of key with NPP npp, -1 without one.
   int RowOf(CTblWnd& w, const std::string& key, const std::string& npp = "") {

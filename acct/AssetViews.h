@@ -1,0 +1,31 @@
+#pragma once
+// The behaviours of the fixed-asset card windows over base 64: the card file
+// (window 77) and the cards of one group (window 78), where cards are moved
+// between groups. Moving goes on across windows through the card handler's
+// moving flag: going one level up keeps it, Esc and closing the card file
+// clear it. A card joins a group only when its code begins with the group's
+// letter (no letter for a group or code that begins with a digit).
+#include "wnd/ViewHandler.h"
+
+class CAssetHandler;
+
+class CAssetView : public CViewHandler {
+ public:
+  void OnClose() override;
+};
+
+class CAssetMoveView : public CViewHandler {
+ public:
+  static constexpr int kActionLevelUp = 2;
+  static constexpr int kActionEsc = 15;
+  static constexpr int kActionEnter = 17;
+
+  bool CanShow(int mode) override;
+  int FilterAction(int action) override;
+  void OnFrameCreated() override;
+
+  // Moves the cards being moved into the group shown.
+  void FinishMove();
+};
+
+CAssetHandler* AssetCards();
