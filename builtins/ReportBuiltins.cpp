@@ -9,6 +9,7 @@
 // result; the names beginning with N take the column's index and read the
 // last column for a larger one. A missing or negative number is the current
 // column.
+#include <climits>
 #include <string>
 
 #include "app/SystemApp.h"
@@ -297,7 +298,10 @@ BI_HANDLER(FnBSkip) {
   }
   const int row = form->m_curRow;
   // Out of range the form's own move does not move.
-  if (IsNumberArg(a, 0)) form->SetCurrentRow(row + Arg(a, 0).GetInt());
+  if (IsNumberArg(a, 0)) {
+    const long long target = static_cast<long long>(row) + Arg(a, 0).GetInt();
+    if (target >= 0 && target <= INT_MAX) form->SetCurrentRow(static_cast<int>(target));
+  }
   r.SetNumber(row, 0, 0);
   return 0;
 }
