@@ -80,23 +80,24 @@ std::string SixDigits(int n) { return FormatZeroPadded(static_cast<unsigned>(n),
 
 bool CInvRegHandler::FillFromDos(CDbTable& dos, std::string* failure) {
   CTableUseScope scope;
-  for (int base : {kBase, kPayments, 17, kJournal, CWaybillLineHandler::kBase, kKinds, kPrices})
+  for (int base : {kBase, kPayments, 17, kJournal, CWaybillLineHandler::kBase, kKinds})
     scope.Add(base, 1);
+  // The monthly goods prices only where the organisation keeps them.
+  if (GetTable(kPrices)) scope.Add(kPrices, 1);
   if (!scope.Open(false)) return false;
   CDbTable& reg = *m_pTable;
   CDbTable* payments = GetTable(kPayments);
   CDbTable* journal = GetTable(kJournal);
   CDbTable* lines = GetTable(CWaybillLineHandler::kBase);
   CDbTable* kinds = GetTable(kKinds);
-  CDbTable* prices = GetTable(kPrices);
+  CDbTable* prices = scope.Find(kPrices) ? GetTable(kPrices) : nullptr;
   auto* payHandler = payments ? dynamic_cast<CPaymentHandler*>(payments->m_pHandler) : nullptr;
   auto* lineHandler = lines ? dynamic_cast<CWaybillLineHandler*>(lines->m_pHandler) : nullptr;
 
-  // The companions are named by replacing the register file's name.
-  std::string folder = dos.GetFilePath(0);
-  const std::string upper = plat::UpperAnsi(folder);
-  const std::size_t at = upper.rfind("BF");
-  folder = at == std::string::npos ? std::string() : folder.substr(0, at);
+  // The companions lie beside the register file.
+  std::string folder = dos.GetPath();
+  const std::size_t at = folder.find_last_of("\\/");
+  folder = at == std::string::npos ? std::string() : folder.substr(0, at + 1);
   Companion pays(folder + "F", "TEMP2", 2), goods(folder + "CF", "TEMP3", 1);
   Companion reports(folder + "LA", "TEMP4", 1), reportLines(folder + "AW", "TEMP5", 1);
   Companion others(folder + "MD", "TEMP6", 1), otherLines(folder + "ML", "TEMP7", 1);
