@@ -139,4 +139,73 @@ TEST_F(InvRegDosFillTest, MissingCompanionsFillTheInvoicesAlone) {
   EXPECT_TRUE(Records(62).empty());
 }
 
+TEST_F(InvRegDosFillTest, ReportsAndOtherDocumentsFollowTheInvoicesAndTheJournalIsRelinked) {
+  MakeTable(Dos() + "BF.DBF",
+            {{"D_TYPE", "C", 1, 0}, {"D_GOODS", "C", 6, 0}, {"D_SUM", "N", 12, 2}, {"B_CODE", "C", 9, 0},
+             {"ISCONT", "L", 1, 0}, {"D_SUM20", "N", 12, 2}},
+            {{{"D_TYPE", "T"}, {"B_CODE", "103040006"}, {"ISCONT", "T"}, {"D_SUM20", "10"}},
+             {{"D_TYPE", "T"}, {"B_CODE", "103290099"}, {"ISCONT", "T"}, {"D_SUM20", "10"}}});
+  MakeTable(Dos() + "LA.DBF",
+            {{"A_CODE", "C", 6, 0}, {"A_NAME", "C", 20, 0}, {"B_CODE", "C", 9, 0}, {"A_TO", "N", 12, 2}},
+            {{{"A_CODE", "A1"}, {"A_NAME", "Report"}, {"B_CODE", "103100000"}, {"A_TO", "70"}}});
+  MakeIndex(Dos() + "LA.DBF", Dos() + "LA.NTX", "A_CODE");
+  MakeTable(Dos() + "AW.DBF",
+            {{"A_CODE", "C", 6, 0}, {"T_NPP", "N", 3, 0}, {"D_SUM", "N", 12, 2}, {"D_19", "N", 12, 2}},
+            {{{"A_CODE", "A1"}, {"T_NPP", "1"}, {"D_SUM", "30"}, {"D_19", "25"}},
+             {{"A_CODE", "A1"}, {"T_NPP", "2"}, {"D_SUM", "40"}, {"D_19", "35"}}});
+  MakeIndex(Dos() + "AW.DBF", Dos() + "AW.NTX", "A_CODE");
+  MakeTable(Dos() + "MD.DBF", {{"D_TYPE", "C", 1, 0}, {"B_CODE", "C", 9, 0}, {"D_NUM", "C", 6, 0}},
+            {{{"B_CODE", "10315****"}, {"D_NUM", "M1"}}, {{"D_TYPE", "O"}, {"B_CODE", "103160001"}, {"D_NUM", "M2"}}});
+  MakeIndex(Dos() + "MD.DBF", Dos() + "MD.NTX", "D_NUM");
+  MakeTable(Dos() + "ML.DBF",
+            {{"D_NUM", "C", 6, 0}, {"T_CODE", "C", 5, 0}, {"T_QUANT", "N", 10, 3}, {"T_SUM4", "N", 12, 2},
+             {"T_PRICE", "N", 12, 2}, {"T_SUM", "N", 12, 2}},
+            {{{"D_NUM", "M1"}, {"T_CODE", "5"}, {"T_QUANT", "3"}, {"T_SUM4", "300"}, {"T_PRICE", "90"}, {"T_SUM", "270"}},
+             {{"D_NUM", "M1"}, {"T_CODE", "6"}, {"T_QUANT", "0"}, {"T_SUM", "1"}}});
+  MakeIndex(Dos() + "ML.DBF", Dos() + "ML.NTX", "D_NUM");
+  SetSysVarLogical(SysVar::IsMono, true);
+  ASSERT_TRUE(ImportDosTable(51, Dos() + "BF"));
+  SetSysVarLogical(SysVar::IsMono, false);
+
+  const auto docs = Records(51);
+  ASSERT_EQ(docs.size(), 5u);
+  const std::vector<std::vector<std::string>> expected = {
+      // CODE, TYPE, D_TYPE, B_CODE, ISCONT
+      {"000001", "1", "11", "103040006", "T"},
+      {"000002", "1", "11", "103290000", "F"},
+      {"000003", "4", "40", "103100000", ""},
+      {"000004", "0", "10", "103150000", ""},
+      {"000005", "0", "201", "103160001", ""},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& d = docs[i];
+    EXPECT_EQ((std::vector<std::string>{d.at("CODE"), d.at("TYPE"), d.at("D_TYPE"), d.at("B_CODE")}),
+              (std::vector<std::string>{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}));
+    if (!expected[i][4].empty()) {
+      EXPECT_EQ(d.at("ISCONT"), expected[i][4]);
+    }
+  }
+  // The journal's postings of the first invoice belong to the register now.
+  for (const auto& posting : Records(30)) {
+    if (posting.at("B_CODE") != "103040006") continue;
+    EXPECT_EQ(posting.at("N_OBJ"), "51");
+    EXPECT_EQ(posting.at("TYPE"), "1");
+  }
+  // The report's lines as payments, as they are.
+  const auto payments = Records(47);
+  ASSERT_EQ(payments.size(), 2u);
+  EXPECT_EQ(payments[0].at("N_PP"), "01");
+  EXPECT_EQ(payments[1].at("N_PP"), "02");
+  EXPECT_DOUBLE_EQ(Num(payments[0], "D_RSUM"), 30);
+  EXPECT_DOUBLE_EQ(Num(payments[0], "D_SUM"), 25);
+  EXPECT_EQ(payments[1].at("CODE"), "000003");
+  // Only the line with a quantity, under its kind.
+  const auto lines = Records(62);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("T_CODE"), "B5");
+  EXPECT_EQ(lines[0].at("D_TYPE"), "10");
+  EXPECT_EQ(lines[0].at("T_VOL"), "000004");
+}
+
 }  // namespace
