@@ -203,5 +203,125 @@ TEST_F(AssetTest, EscEndsTheBuildWithTheChargedSumWritten) {
   EXPECT_DOUBLE_EQ(Charged("O00007"), 0);
 }
 
+TEST_F(AssetTest, ANewCardTakesTheCounterOfItsGroupsLetter) {
+  struct Case {
+    const char* group;
+    const char* code;
+  };
+  CDbTable& groups = T(63);
+  ASSERT_TRUE(groups.AppendBlank());
+  groups.SetFieldTextByName("UP_NODE", "N***");
+  groups.SetFieldTextByName("NODE", "N001");
+  ASSERT_TRUE(groups.Commit());
+  for (const Case& c : {Case{"O001", "O00002"}, Case{"N001", "N00001"}, Case{"0000", "000001"}}) {
+    ASSERT_TRUE(groups.Seek(c.group, false, tbl::kSeekExact)) << c.group;
+    CDbTable& cards = T(64);
+    ASSERT_TRUE(cards.Append(false, true, nullptr, nullptr)) << c.group;
+    EXPECT_EQ(cards.GetFieldStringByName("T_CODE"), c.code);
+    EXPECT_EQ(cards.GetFieldStringByName("I_CODE"), std::string(c.code).substr(1));
+    EXPECT_EQ(cards.GetFieldStringByName("NODE"), c.group);
+    EXPECT_EQ(cards.GetFieldDoubleByName("T_QUANT"), 1);
+    EXPECT_EQ(cards.GetFieldRaw(cards.FieldIndex("T_DATEK")), "20040315");
+    EXPECT_EQ(cards.GetFieldRaw(cards.FieldIndex("T_DATEIN")), "20040315");
+  }
+  // A given code is taken as it is, and nothing else is set.
+  CValue code("X00001");
+  ASSERT_TRUE(T(64).Append(false, true, &code, nullptr));
+  EXPECT_EQ(T(64).GetFieldStringByName("T_CODE"), "X00001");
+  EXPECT_EQ(T(64).GetFieldStringByName("I_CODE"), "");
+  EXPECT_EQ(T(64).GetFieldDoubleByName("T_QUANT"), 0);
+}
+
+TEST_F(AssetTest, ANewGroupTakesItsKeyFromItsParentsLetter) {
+  CDbTable& groups = T(63);
+  CTreeSource* tree = groups.m_pTreeSource;
+  ASSERT_NE(dynamic_cast<CAssetGroupTree*>(tree), nullptr);
+  struct Case {
+    const char* parent;
+    const char* key;
+  };
+  for (const Case& c : {Case{"O***", "O002"}, Case{"0000", "0001"}}) {
+    ASSERT_TRUE(groups.AppendBlank());
+    ASSERT_TRUE(tree->NewChildKey(c.parent, 2, false, -1)) << c.parent;
+    groups.Commit();
+    EXPECT_EQ(groups.GetFieldStringByName("NODE"), c.key) << c.parent;
+    EXPECT_EQ(groups.GetFieldStringByName("ROOT"), "F") << c.parent;
+  }
+}
+
+TEST_F(AssetTest, RemovingAGroupMovesOnlyItsOwnCardsToTheTopGroup) {
+  AddCard({{"NODE", "0000"}, {"T_CODE", "O00012"}});
+  CDbTable& cards = T(64);
+  ASSERT_EQ(cards.SetOrder(1), 1);
+  CDbTable& groups = T(63);
+  CTreeSource* tree = groups.m_pTreeSource;
+  for (const char* kept : {"0000", "O***"}) {
+    ASSERT_TRUE(groups.Seek(kept, false, tbl::kSeekExact));
+    EXPECT_FALSE(tree->DeleteNodeRecord(true)) << kept;
+  }
+  ASSERT_TRUE(groups.Seek("O001", false, tbl::kSeekExact));
+  ASSERT_TRUE(tree->DeleteNodeRecord(true));
+  EXPECT_FALSE(groups.Seek("O001", false, tbl::kSeekExact));
+  EXPECT_EQ(cards.GetOrder(), 1);
+  ASSERT_TRUE(cards.Seek("O00001", false));
+  EXPECT_EQ(cards.GetFieldStringByName("NODE"), "0000");
+  ASSERT_TRUE(cards.Seek("O00012", false));
+  EXPECT_EQ(cards.GetFieldStringByName("NODE"), "0000");
+}
+
+// The summary rows: "group/card cost costN charged chargedN;".
+std::string Sums() {
+  CDbTable& t = *GetTable(67);
+  std::string out;
+  for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s/%s %.2f %.2f %.2f %.2f;", std::string(plat::Trim(t.GetFieldStringByName("T_AGROUP"))).c_str(),
+                  std::string(plat::Trim(t.GetFieldStringByName("T_CODE"))).c_str(), t.GetFieldDoubleByName("S_PRICE"),
+                  t.GetFieldDoubleByName("S_PRICEN"), t.GetFieldDoubleByName("S_AMORT"),
+                  t.GetFieldDoubleByName("S_AMORTN"));
+    out += line;
+  }
+  return out;
+}
+
+TEST_F(AssetTest, TheSummaryTotalsCostAndChargedAmortizationByGroupAccount) {
+  CDbTable& rows = T(66);
+  for (const char* key : {"O00001200405", "O00001200406"}) {
+    ASSERT_TRUE(rows.Seek(key, false));
+    rows.SetFieldTextByName("INC", "T");
+    rows.Commit();
+  }
+  struct Case {
+    const char* call;
+    const char* sums;
+  };
+  const Case before[] = {
+      {"OACCOUNT(5, 6)", "01/ 25000.00 0.00 1388.88 0.00;01/O00001 25000.00 0.00 1388.88 0.00;04/ 0.00 0.00 0.00 0.00;"},
+      {"OACCOUNT(5)", "01/ 25000.00 0.00 694.44 0.00;01/O00001 25000.00 0.00 694.44 0.00;04/ 0.00 0.00 0.00 0.00;"},
+      {"OACCOUNT(5, CTOD('10.06.2004'))",
+       "01/ 25000.00 0.00 1388.88 0.00;01/O00001 25000.00 0.00 1388.88 0.00;04/ 0.00 0.00 0.00 0.00;"},
+  };
+  for (const Case& c : before) {
+    ASSERT_TRUE(True(c.call)) << c.call;
+    EXPECT_EQ(Sums(), c.sums) << c.call;
+  }
+  // An intangible asset adds to both columns; a card without an account
+  // group and a group without a row of its own count nowhere.
+  AddCard({{"NODE", "N001"}, {"T_CODE", "N00001"}, {"T_PRICE", "12000"}, {"T_AGROUP", "04"}});
+  AddCard({{"NODE", "0000"}, {"T_CODE", "000001"}, {"T_PRICE", "500"}});
+  AddCard({{"NODE", "0000"}, {"T_CODE", "000002"}, {"T_PRICE", "700"}, {"T_AGROUP", "08"}});
+  AddRow("N00001", "2004", "05", true, "500");
+  AddRow("000001", "2004", "05", true, "50");
+  AddRow("000002", "2004", "05", true, "70");
+  ASSERT_TRUE(True("OACCOUNT(5, 6)"));
+  const std::string all =
+      "01/ 25000.00 0.00 1388.88 0.00;01/O00001 25000.00 0.00 1388.88 0.00;"
+      "04/ 12000.00 12000.00 500.00 500.00;04/N00001 12000.00 12000.00 500.00 500.00;"
+      "08/000002 700.00 0.00 70.00 0.00;";
+  EXPECT_EQ(Sums(), all);
+  ASSERT_TRUE(True("OACCOUNT(5, 6)"));
+  EXPECT_EQ(Sums(), all);  // emptied first, not added to
+}
+
 }  // namespace
 }  // namespace accttest
