@@ -92,5 +92,95 @@ TEST_F(FirmTest, NamesAndAnalyticCodes) {
   }
 }
 
+class RequisitesTest : public FirmTest {
+ public:
+  void SetUp() override {
+    FirmTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_->LoadWindowsRegister());
+    g_pEvaluator->SetVarNumber("A", 0);
+    g_pEvaluator->SetVarNumber("B", 0);
+  }
+  // The array variable's elements joined by "|", trailing empty ones left out.
+  static std::string Elements(const char* name) {
+    const CValue& v = g_pEvaluator->FindSymbol(name)->value.Deref();
+    if (v.Type() != VT_ARRAY) return "<no array>";
+    std::string out;
+    std::string pending;
+    for (int i = 0; i < v.ArrayCount(); ++i) {
+      const CValue* item = v.ArrayItem(i);
+      const std::string text = item && item->IsText() ? Utf(item->String()) : "?";
+      pending += (i ? "|" : "") + text;
+      if (!text.empty()) {
+        out += pending;
+        pending.clear();
+      }
+    }
+    return out;
+  }
+  static bool Call(const std::string& call) {
+    CValue r;
+    return EvalText(call, &r) && r.Deref().Type() == VT_LOGICAL && r.Deref().GetLogical();
+  }
+};
+
+const char* const kOwn =
+    "00000|ООО \"Пример\"|7701000017|123-45-67|123456, г. Москва, ул. Примерная, д. 1|||"
+    "40702810000000000001|ОАО \"Банк Пример\"|044525000|30101810000000000000|г. Москва||"
+    "Иванов Иван Иванович|Петрова Мария Сергеевна|||770101001";
+const char* const kOwnNoBank =
+    "00000|ООО \"Пример\"|7701000017|123-45-67|123456, г. Москва, ул. Примерная, д. 1|||||||||"
+    "Иванов Иван Иванович|Петрова Мария Сергеевна|||770101001";
+const char* const kGamma = "00005|ЗАО \"Гамма\"|7706000055|||||||||||||||770601001";
+const char* const kGammaBank =
+    "00005|ЗАО \"Гамма\"|7706000055|||||40702810000000000055|ОАО \"Банк Пример\"|044525000|"
+    "30101810000000000000|г. Москва||||||770601001";
+
+TEST_F(RequisitesTest, BothSidesAndTheirBankDetailsByKind) {
+  struct Case {
+    const char* call;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"GET_FIRM('00005', @a, @b, 2)", kOwn, kGammaBank},
+      {"GET_FIRM('00005', @a, @b, 3)", kOwn, kGamma},
+      {"GET_FIRM('00005', @a, @b, 4)", kOwnNoBank, kGammaBank},
+      {"GET_FIRM('00005', @a, @b)", kOwnNoBank, kGamma},
+      {"GET_FIRM('00005', @a, @b, 1)", kOwnNoBank, kGamma},
+      {"GET_FIRM('00000', @a, @b, 2)", kOwn, ""},
+      {"GET_FIRM('00005', , @b, 2)", "", kGammaBank},
+  };
+  for (const Case& c : cases) {
+    g_pEvaluator->SetVarNumber("A", 0);
+    g_pEvaluator->SetVarNumber("B", 0);
+    EXPECT_TRUE(Call(c.call)) << c.call;
+    EXPECT_FALSE(SysVarLogical(SysVar::Stop)) << c.call;
+    const std::string a = Elements("A"), b = Elements("B");
+    EXPECT_EQ(a == "<no array>" ? "" : a, c.a) << c.call;
+    EXPECT_EQ(b == "<no array>" ? "" : b, c.b) << c.call;
+  }
+  // Without an array by reference: false.
+  g_pEvaluator->SetVarNumber("A", 0);
+  EXPECT_FALSE(Call("GET_FIRM('00005', a)"));
+  EXPECT_FALSE(Call("GET_FIRM('00005')"));
+}
+
+TEST_F(RequisitesTest, TheOwnOrganisationsMissingOfficersComeFromTheSystem) {
+  {
+    CTableUseScope scope(CFirmHandler::kBase, 1);
+    ASSERT_TRUE(scope.Open(false));
+    ASSERT_TRUE(Firms().Seek("00000", false, tbl::kSeekExact));
+    Firms().SetFieldTextByName("F_KAS", "");
+    Firms().Commit();
+  }
+  SetSysVarText(SysVar::NAME_KAS, plat::Utf8ToAnsi("Сидорова Анна"));
+  ASSERT_TRUE(Call("GET_FIRM('00005', @a, @b)"));
+  const CValue& a = g_pEvaluator->FindSymbol("A")->value.Deref();
+  const CValue& b = g_pEvaluator->FindSymbol("B")->value.Deref();
+  EXPECT_EQ(Utf(a.ArrayItem(15)->String()), "Сидорова Анна");
+  EXPECT_EQ(Utf(b.ArrayItem(15)->String()), "");
+}
+
 }  // namespace
 }  // namespace accttest
