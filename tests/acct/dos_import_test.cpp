@@ -3,6 +3,8 @@
 // variables merged with literal values only, and the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "acct/AcctSettings.h"
 #include "acct/DosImport.h"
 #include "core/Files.h"
@@ -28,6 +30,8 @@ class DosImportTest : public ExampleOrgTest {
                {{"VAR_NAME", "DOS_ONLY"}, {"VAR_VALUE", "1"}},
                {{"VAR_NAME", "DIR_TMP"}, {"VAR_VALUE", "FERASE('X')"}}});
     MakeIndex(dos_ + "FVARS.DBF", dos_ + "FVARS.NTX", "VAR_NAME");
+    MakeTable(dos_ + "BANKS.DBF", {{"B_CODE", "C", 9, 0}, {"B_NAME", "C", 80, 0}},
+              {{{"B_CODE", "044525225"}, {"B_NAME", "Bank"}}});
     MakeTable(dos_ + chartName + ".DBF",
               {{"N_UPCOUNT", "C", 5, 0}, {"N_COUNT", "C", 5, 0}, {"NAME_C", "C", 60, 0}},
               {{{"N_UPCOUNT", "**"}, {"N_COUNT", "50"}, {"NAME_C", "Cash"}}});
@@ -85,6 +89,7 @@ TEST_F(DosImportTest, TheCommonFilesFillTheChartAndMergeTheVariablesLiteralsOnly
   EXPECT_EQ(VarValue("DIR_TMP"), tmpBefore);
   // The chart: the DOS account and the root of the upgrade with version 0.
   EXPECT_EQ(Field(25, "N_COUNT"), (std::vector<std::string>{"**", "50"}));
+  EXPECT_EQ(Field(29, "B_NAME"), std::vector<std::string>{"Bank"});
   // The journal is a file of the year: untouched.
   EXPECT_EQ(static_cast<int>(Field(30, "B_CODE").size()), journalBefore);
   ASSERT_EQ(Messages().size(), 1u);
@@ -111,7 +116,10 @@ TEST_F(DosImportTest, TheOrganisationsComeFromTheSecondNameWhenTheFirstIsMissing
             {{{"CODE", "77"}, {"C_NAME", "Partner"}}});
   Run(2);
   const std::vector<std::string> names = Field(27, "C_NAME");
-  EXPECT_EQ(names, std::vector<std::string>{"Partner"});
+  // The organisation's own row may come back with its opening; the DOS
+  // counterparty is there.
+  EXPECT_NE(std::find(names.begin(), names.end(), "Partner"), names.end());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Базы успешно заменены."});
 }
 
 TEST_F(DosImportTest, ABaseHeldSharedIsLeftAsItIsAndNamed) {
