@@ -35,7 +35,8 @@ int ChosenCount() {
 
 bool Choose(int window, const std::string& key) {
   CValue start(key);
-  return g_pSystemApp && g_pSystemApp->RunWindowForValue(window, &start, true);
+  // Without a key the window is shown for a choice, never answered at once.
+  return g_pSystemApp && g_pSystemApp->RunWindowForValue(window, key.empty() ? nullptr : &start, !key.empty());
 }
 
 void SetElement(CValue* array, int i, const std::string& text) {
@@ -50,9 +51,11 @@ std::string ElementText(const CValue* array, int i) {
 }  // namespace
 
 bool CRequisitesReader::FillOne(const std::string& code, CValue* array, bool bank) {
-  if (!Choose(m_firmsWindow, code)) return false;
   CDbTable* firms = GetTable(m_firmsBase);
   auto* handler = firms ? dynamic_cast<CFirmHandler*>(firms->m_pHandler) : nullptr;
+  // A code the base lacks shows every organisation for the user to choose.
+  const bool known = firms && firms->Seek(code, false, tbl::kSeekExact);
+  if (!Choose(m_firmsWindow, known ? code : std::string())) return false;
   const std::string chosen = Chosen(0);
   SetElement(array, 0, chosen);
   if (handler && firms->Seek(chosen, false, tbl::kSeekExact)) {

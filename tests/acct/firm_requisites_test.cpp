@@ -160,6 +160,10 @@ TEST_F(RequisitesTest, BothSidesAndTheirBankDetailsByKind) {
     EXPECT_EQ(a == "<no array>" ? "" : a, c.a) << c.call;
     EXPECT_EQ(b == "<no array>" ? "" : b, c.b) << c.call;
   }
+  // A code base 27 lacks shows the organisations; closed without a choice:
+  // false and Stop.
+  EXPECT_FALSE(Call("GET_FIRM('99999', , @b)"));
+  EXPECT_TRUE(SysVarLogical(SysVar::Stop));
   // Without an array by reference: false.
   g_pEvaluator->SetVarNumber("A", 0);
   EXPECT_FALSE(Call("GET_FIRM('00005', a)"));
