@@ -1,5 +1,7 @@
 // The accounting upgrade of a journal of 100,000 postings of an old version:
-// the numbering of 25,000 operations of four postings each, in order 1.
+// the numbering of 25,000 operations of four postings each, in order 1; and
+// the fill of the journal from a DOS journal of 100,000 postings (emptying,
+// appending, the upgrade with version 0).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +9,9 @@
 #include <string>
 
 #include "acct/AcctApp.h"
+#include "acct/DosImport.h"
+#include "bench/AcctBenchData.h"
+#include "core/SysVars.h"
 #include "core/Evaluator.h"
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
@@ -74,5 +79,38 @@ void BM_NumberingOfAnOldJournal(benchmark::State& state) {
   plat::SetSettings(previous);
 }
 BENCHMARK(BM_NumberingOfAnOldJournal)->Unit(benchmark::kMillisecond);
+
+void BM_FillOfTheJournalFromTheDosVersion(benchmark::State& state) {
+  acctbench::BenchFolder folder("tesk_dos_bench");
+  plat::MemorySettings settings;
+  plat::ISettings* previous = plat::SetSettings(&settings);
+  {
+    CEvaluator evaluator;
+    auto app = InitAcctApp();
+    ResetTables(0);
+    ResetTables(40);
+    std::filesystem::create_directories(folder.dir / "DOS");
+    if (!WriteJournal("C:\\DOS\\TALM.DBF")) state.SkipWithError("no DOS journal");
+    const CValue journal = acctbench::JournalStructure();
+    CreateTable("C:\\TALM", &journal, false);
+    {
+      CDbTable t;
+      t.Open("C:\\TALM", "FILL", false, false, 0);
+      t.CreateIndex("C:\\TALM.NTX", "B_CODE+NPP", false);
+      t.Close();
+    }
+    acctbench::Describe(30, "TALM", "TALM", 1);
+    SetSysVarLogical(SysVar::IsMono, true);
+    for (auto _ : state) {
+      CDosFillReport report;
+      if (!ImportDosTable(30, "C:\\DOS\\TALM", &report)) state.SkipWithError("the fill failed");
+    }
+    SetSysVarLogical(SysVar::IsMono, false);
+    state.counters["postings"] = kOperations * kPostings;
+    acctbench::BenchFolder::CloseBases();
+  }
+  plat::SetSettings(previous);
+}
+BENCHMARK(BM_FillOfTheJournalFromTheDosVersion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
