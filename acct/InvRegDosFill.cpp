@@ -83,7 +83,7 @@ bool CInvRegHandler::FillFromDos(CDbTable& dos, std::string* failure) {
   for (int base : {kBase, kPayments, 17, kJournal, CWaybillLineHandler::kBase, kKinds})
     scope.Add(base, 1);
   // The monthly goods prices only where the organisation keeps them.
-  if (GetTable(kPrices)) scope.Add(kPrices, 1);
+  if (GetTable(kPrices) && !GetTable(kPrices)->m_alias.empty()) scope.Add(kPrices, 1);
   if (!scope.Open(false)) return false;
   CDbTable& reg = *m_pTable;
   CDbTable* payments = GetTable(kPayments);
