@@ -25,7 +25,10 @@ class CAcctApp : public CSystemApp {
   ~CAcctApp() override;
 
   bool CreateViewHandler(CWndBase* window, bool* attempted) override;
+  bool UpgradeTable(CDbTable* table, int base, double version, double oldVersion,
+                    bool* failed) override;
   void OnDatabaseOpened() override;
+  void OnBasesUpdated() override;
   bool CreateTableHandler(CDbTable* table) override;
   void InitPaths() override;
   bool GetHelpContext(CWndBase* window, int* context) override;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "acct/AcctApp.h"
+#include "acct/DosImport.h"
 #include "acct/AcctTables.h"
 #include "acct/DeclHandler.h"
 #include "acct/DeclListView.h"
@@ -70,6 +71,12 @@ bool ReplaceJournalAccounts(CWndBase*, int command) {
   return journal && journal->ReplaceAccounts(command == 33144);
 }
 
+// 33141: the bases of the organisation filled from the DOS version's files.
+bool FillFromDosVersion(CWndBase*, int) {
+  ImportDosBases();
+  return true;
+}
+
 // "Файл обмена сформирован."
 constexpr int kMsgExchangeWritten = 835;
 
@@ -129,7 +136,7 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33136, nullptr, false, 0},
     {33137, nullptr, false, 0},
     {33138, TransferWaybills, false, 0},  // waybills picked from window 54
-    {33141, nullptr, false, 0},  // the bases filled from the DOS version
+    {33141, FillFromDosVersion, false, 0},  // the bases filled from the DOS version
     {33144, ReplaceJournalAccounts, false, 0},  // accounts replaced in the journal
     {33145, ReplaceJournalAccounts, false, 0},  // the replacement undone
     {33149, ExchangeFiles, false, 0},  // exchange files written

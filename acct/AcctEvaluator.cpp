@@ -10,20 +10,18 @@ namespace {
 
 constexpr std::int16_t kG = SYM_FUNCTION;
 constexpr CEffect W = CEffect::kChangesData;
-using bi::FnStub;
 
-// Every accounting built-in is a global function. A built-in whose family is
-// not there yet fails as such (524, the name in the detail); every class is
-// the changing one.
+// Every accounting built-in is a global function; every class is the
+// changing one.
 const CBuiltinEntry kBuiltins[] = {
     {"CTRLCOUNT", kG, acctbi::FnCtrlCount, W},
     {"BTOD", kG, acctbi::FnBtod, W},
     {"DTOB", kG, acctbi::FnDtob, W},
     {"DATEKEY", kG, acctbi::FnDateKey, W},
-    {"GET_FIRM", kG, FnStub, W},
+    {"GET_FIRM", kG, acctbi::FnGetFirm, W},
     {"SET_COUNT", kG, acctbi::FnSetCount, W},
-    {"ATOLCODE", kG, FnStub, W},
-    {"LTOACODE", kG, FnStub, W},
+    {"ATOLCODE", kG, acctbi::FnAtoLCode, W},
+    {"LTOACODE", kG, acctbi::FnLtoACode, W},
     {"D_FLT", kG, acctbi::FnDFlt, W},
     {"C_FLT", kG, acctbi::FnCFlt, W},
     {"D_AFLT", kG, acctbi::FnDAFlt, W},
@@ -40,8 +38,8 @@ const CBuiltinEntry kBuiltins[] = {
     {"GET_SCUST", kG, acctbi::FnGetSCust, W},
     {"GET_TOP", kG, acctbi::FnGetTop, W},
     {"DEL_NAL", kG, acctbi::FnDelNal, W},
-    {"GET_ANAME", kG, FnStub, W},
-    {"MK_ATABLE", kG, FnStub, W},
+    {"GET_ANAME", kG, acctbi::FnGetAName, W},
+    {"MK_ATABLE", kG, acctbi::FnMkATable, W},
     {"REST", kG, acctbi::FnRest, W},
     {"DREST", kG, acctbi::FnDRest, W},
     {"CREST", kG, acctbi::FnCRest, W},
@@ -58,7 +56,7 @@ const CBuiltinEntry kBuiltins[] = {
     {"DCLACCOUNT", kG, acctbi::FnDclAccount, W},
     {"NACCOUNT", kG, acctbi::FnNAccount, W},
     {"NL_SUM", kG, acctbi::FnNlSum, W},
-    {"OACCOUNT", kG, FnStub, W},
+    {"OACCOUNT", kG, acctbi::FnOAccount, W},
     {"CLK_DNAME", kG, acctbi::FnClkDName, W},
     {"CLK_LNAME", kG, acctbi::FnClkLName, W},
     {"CLK_GNAME", kG, acctbi::FnClkGName, W},

@@ -30,6 +30,9 @@
 #include "acct/OperTypeHandler.h"
 #include "acct/PaymentHandler.h"
 #include "acct/DayRestHandler.h"
+#include "acct/AmortHandler.h"
+#include "acct/AssetGroupHandler.h"
+#include "acct/AssetGroupTree.h"
 #include "acct/AssetHandler.h"
 #include "acct/AssetViews.h"
 #include "acct/DeclHandler.h"
@@ -94,6 +97,8 @@ const std::vector<CAcctBaseRow> kBases = {
     {57, MakeHandler<CDocRegHandler>, nullptr},    // the document register
     {59, MakeHandler<CDocRegHandler>, nullptr},    // its working copy of one entry
     {64, MakeHandler<CAssetHandler>, nullptr},     // the fixed-asset cards
+    {63, MakeHandler<CAssetGroupHandler>, MakeTree<CAssetGroupTree>},  // the groups of the cards
+    {66, MakeHandler<CAmortHandler>, nullptr},     // the amortization schedules
 };
 
 // Window number -> view behaviour, one row a window.

@@ -103,5 +103,13 @@ BI_HANDLER(FnClkLName);
 BI_HANDLER(FnClkGName);
 BI_HANDLER(FnGToggle);
 BI_HANDLER(FnSetSumDoc);
+// The fixed assets (BuiltinsAssets.cpp) and the organisations
+// (BuiltinsFirms.cpp).
+BI_HANDLER(FnMkATable);
+BI_HANDLER(FnOAccount);
+BI_HANDLER(FnGetFirm);
+BI_HANDLER(FnGetAName);
+BI_HANDLER(FnAtoLCode);
+BI_HANDLER(FnLtoACode);
 
 }  // namespace acctbi

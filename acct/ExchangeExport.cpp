@@ -33,6 +33,22 @@ void CopyFieldsByName(CDbTable& from, CDbTable& to, std::initializer_list<std::s
   }
 }
 
+namespace {
+
+// A copy that holds records waits to be read by another database: it is
+// kept whatever its structure (the import reads it by field name). A copy
+// that does not open is made again.
+bool HoldsRecords(const std::string& target, const std::string& alias) {
+  if (!FileExists(target + ".DBF")) return false;
+  CDbTable copy;
+  if (!copy.Open(target, "_" + alias, true, true, 0)) return false;
+  const bool holds = copy.GetRecCount() > 0;
+  copy.Close();
+  return holds;
+}
+
+}  // namespace
+
 CExchangeExport::CExchangeExport() {
   for (std::size_t i = 0; i < kSources.size(); ++i) m_sources[i] = GetTable(kSources[i]);
   m_folder = std::string(plat::Trim(AcctSettingText(AcctSetting::DIR_TMP)));
@@ -60,7 +76,7 @@ bool CExchangeExport::WriteTables(int mode, bool force) {
     const std::string name = BareName(source->GetFilePath(0));
     if (name.empty()) continue;
     const std::string target = m_folder + name;
-    if (force || !FileExists(target + ".DBF")) {
+    if (force ? !HoldsRecords(target, source->m_alias) : !FileExists(target + ".DBF")) {
       if (!source->CopyFiles(target, force)) return false;
     }
     if (force) continue;

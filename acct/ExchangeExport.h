@@ -37,7 +37,7 @@ class CExchangeExport {
 
   // mode 0: fresh copies (emptied), 1: added to, 2: read for an import.
   // With force the copies are only made again from their templates, not
-  // opened.
+  // opened, and a copy that holds records is kept.
   bool WriteTables(int mode, bool force);
 
   // The copy of a source base, null when the set holds none (open).

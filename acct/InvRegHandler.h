@@ -68,6 +68,10 @@ class CInvRegHandler : public CTblHandler {
   // The unpaid documents of December into January's register.
   bool CarryOverYear();
   bool LoadLastYearUnpaid(bool report);
+  // Rebuilds the register, its payments, its goods lines and the monthly
+  // goods prices from the DOS version's register file dos (open) and the
+  // files beside it; false, with failure said, when a base was not emptied.
+  bool FillFromDos(CDbTable& dos, std::string* failure);
 
   // The date of the current document's B_CODE in its own year (the working
   // year when YEAR is blank).

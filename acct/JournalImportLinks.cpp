@@ -66,20 +66,8 @@ bool CJournalHandler::LinkImportedDocuments() {
   }
   // The counter "DOC" of the working year goes on after the last code.
   CDocNumHandler* counters = Counters();
-  CDbTable& c = *GetTable(CDocNumHandler::kBase);
-  const CValue year(g_pPeriod ? g_pPeriod->m_year : 0);
   std::string issued;
-  if (IssueYearNumber(counters, kDocCounter, &issued)) {
-    std::string key = kDocCounter;
-    const int codeField = counters->FieldNumber(CDocNumHandler::D_CODE);
-    key.resize(static_cast<std::size_t>(c.FieldLen(codeField)), ' ');
-    key += CDocNumHandler::YearPart(&year);
-    if (c.Seek(key, false) && c.Lock(true)) {
-      c.SetFieldInt(counters->FieldNumber(CDocNumHandler::D_LAST), running);
-      c.Commit(true);
-      c.Unlock(true);
-    }
-  }
+  if (IssueYearNumber(counters, kDocCounter, &issued)) SetYearCounterLast(counters, kDocCounter, running);
   const std::string user = SysVarText(SysVar::User_Code);
   for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) {
     PutText(U_CODE, user);

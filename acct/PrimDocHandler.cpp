@@ -84,6 +84,21 @@ bool IssueYearNumber(CDocNumHandler* counters, std::string_view code, std::strin
   return true;
 }
 
+bool SetYearCounterLast(CDocNumHandler* counters, std::string_view code, int last) {
+  CDbTable* table = GetTable(CDocNumHandler::kBase);
+  if (!counters || !table) return false;
+  CDbTable& c = *table;
+  const CValue year(g_pPeriod ? g_pPeriod->m_year : 0);
+  std::string key(code);
+  key.resize(static_cast<std::size_t>(c.FieldLen(counters->FieldNumber(CDocNumHandler::D_CODE))), ' ');
+  key += CDocNumHandler::YearPart(&year);
+  if (!c.Seek(key, false) || !c.Lock(true)) return false;
+  c.SetFieldInt(counters->FieldNumber(CDocNumHandler::D_LAST), last);
+  const bool ok = c.Commit(true);
+  c.Unlock(true);
+  return ok;
+}
+
 bool CPrimDocHandler::OpenDocument(CJournalHandler* journal, std::string_view kind,
                                    std::string_view docKey, bool debit, std::string* number,
                                    CWndBase* caller) {

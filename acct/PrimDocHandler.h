@@ -34,6 +34,9 @@ inline constexpr int kMsgDeleteDocument = 816;
 // The next number of counter code in the working year, six digits, failing
 // at the end of the range (538).
 bool IssueYearNumber(CDocNumHandler* counters, std::string_view code, std::string* out);
+// Sets the last number of counter code's record of the working year (issued
+// already) to last, so that new numbers go on after it.
+bool SetYearCounterLast(CDocNumHandler* counters, std::string_view code, int last);
 
 class CPrimDocHandler : public CTblHandler {
  public:

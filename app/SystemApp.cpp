@@ -13,7 +13,7 @@ CSystemApp::~CSystemApp() {
   if (g_pSystemApp == this) g_pSystemApp = nullptr;
 }
 
-bool CSystemApp::UpgradeTable(CDbTable*, int, double, double) { return false; }
+bool CSystemApp::UpgradeTable(CDbTable*, int, double, double, bool*) { return false; }
 bool CSystemApp::OnBaseFileMissing(std::string&, int, double) { return false; }
 void CSystemApp::OnDatabaseOpened() {}
 void CSystemApp::OnUserLoggedIn() {}

@@ -38,8 +38,11 @@ class CSystemApp : public CMenuLists {
   // or none, is stored in the window) and attempted says whether one was to
   // be made. The default declines, so the engine's own table applies.
   virtual bool CreateViewHandler(CWndBase* window, bool* attempted);
-  // After a base was converted, before the engine's own upgrade of system bases.
-  virtual bool UpgradeTable(CDbTable* table, int base, double version, double oldVersion);
+  // After a base was converted, before the engine's own upgrade of system
+  // bases: true when the application handled the base. It sets failed (false
+  // on entry) when a write of its upgrade failed, so the old set is kept.
+  virtual bool UpgradeTable(CDbTable* table, int base, double version, double oldVersion,
+                            bool* failed);
   // No file matched the pattern of an upgrade; may change it; false refuses.
   virtual bool OnBaseFileMissing(std::string& pattern, int base, double version);
   // An organisation was selected and its folders set.

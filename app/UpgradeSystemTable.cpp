@@ -124,7 +124,10 @@ bool UpgradeFormRows(CDbTable& t, double oldVersion) {
 
 bool UpgradeSystemTable(CDbTable* table, int baseNumber, double version, double oldVersion) {
   if (!table) return false;
-  if (g_pSystemApp && g_pSystemApp->UpgradeTable(table, baseNumber, version, oldVersion)) return true;
+  bool failed = false;
+  if (g_pSystemApp && g_pSystemApp->UpgradeTable(table, baseNumber, version, oldVersion, &failed))
+    return !failed;
+  if (failed) return false;
   CDbTable& t = *table;
   switch (baseNumber) {
     case 14:

@@ -96,7 +96,7 @@ TEST_F(AcctSettingsTest, TheTableHoldsTheEngineNamesThenTheSettingsThenTheBuilti
 
 TEST_F(AcctSettingsTest, AnAccountingBuiltinFailsWithBadArgumentsAndItsName) {
   const CQuietEvalErrors quiet;
-  for (const char* call : {"GET_FIRM()", "REST()", "CTRLCOUNT()", "ATOLCODE(1, 2)"}) {
+  for (const char* call : {"LTOACODE()", "REST()", "CTRLCOUNT()", "ATOLCODE(1)"}) {
     SCOPED_TRACE(call);
     CValue result;
     EXPECT_FALSE(EvalText(call, &result));

@@ -110,21 +110,18 @@ TEST_F(AcctBuiltinsRobustTest, MissingOrUnusableArgumentsFailWithTheName) {
   EXPECT_EQ(Num("SALDO('  ')"), 0);
 }
 
-TEST_F(AcctBuiltinsRobustTest, BuiltinsStillToComeFailWithTheirName) {
-  const std::set<std::string> toCome = {
-      "GET_FIRM", "ATOLCODE", "LTOACODE", "GET_ANAME", "MK_ATABLE", "OACCOUNT"};
-  int seen = 0;
+TEST_F(AcctBuiltinsRobustTest, TheAssetAndOrganisationBuiltinsFailOnlyWithoutTheirArguments) {
   const auto table = AcctBuiltinTable();
   ASSERT_EQ(table.size(), 48u);
   EXPECT_STREQ(table.front().name, "CTRLCOUNT");
   EXPECT_STREQ(table.back().name, "SETSUMDOC");
-  for (const CBuiltinEntry& e : table) {
-    if (!toCome.contains(e.name)) continue;
-    ++seen;
-    EXPECT_EQ(Error(std::string(e.name) + "('1')"), 524) << e.name;
-    EXPECT_TRUE(g_pEvaluator->m_detail.ends_with(e.name)) << g_pEvaluator->m_detail;
+  for (const char* call : {"ATOLCODE('1')", "LTOACODE()"}) {
+    EXPECT_EQ(Error(call), 524) << call;
+    const std::string name = std::string(call).substr(0, std::string(call).find('('));
+    EXPECT_TRUE(g_pEvaluator->m_detail.ends_with(name)) << call;
   }
-  EXPECT_EQ(seen, 6);
+  for (const char* call : {"GET_FIRM()", "GET_FIRM('1')", "GET_ANAME()", "OACCOUNT()", "MK_ATABLE('1')"})
+    EXPECT_EQ(Error(call), 0) << call;
   // The symbols follow the settings in the table's order.
   const int first = g_pEvaluator->FindSymbolIndex("CTRLCOUNT");
   for (std::size_t i = 0; i < table.size(); ++i)

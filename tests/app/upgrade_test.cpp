@@ -12,9 +12,11 @@ namespace {
 class ClaimingApp : public CSystemApp {
  public:
   bool claim = false;
+  bool fail = false;
   int asked = 0;
-  bool UpgradeTable(CDbTable*, int, double, double) override {
+  bool UpgradeTable(CDbTable*, int, double, double, bool* failed) override {
     ++asked;
+    if (fail) *failed = true;
     return claim;
   }
 };
@@ -112,5 +114,16 @@ TEST_F(UpgradeTest, TheApplicationsStepComesFirstAndMayTakeItAll) {
     EXPECT_TRUE(Run(counters));
     EXPECT_EQ(app_.asked, 1);
     EXPECT_EQ(Column("C:\\TEMP.DBF", "D_CODE"), std::vector<std::string>{claim ? "inv" : "INV"});
+  }
+}
+
+TEST_F(UpgradeTest, AFailureTheApplicationReportsFailsTheFile) {
+  const Case counters = {"", 17, 12.2, {{"D_CODE", "C", 10, 0}}, {{{"D_CODE", "inv"}}}, "", true,
+                         "D_CODE", {}};
+  app_.fail = true;
+  for (bool claim : {true, false}) {
+    SCOPED_TRACE(claim);
+    app_.claim = claim;
+    EXPECT_FALSE(Run(counters));
   }
 }

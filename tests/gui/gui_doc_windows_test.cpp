@@ -18,6 +18,7 @@
 #include "gui/QtFrameHost.h"
 #include "gui/Shell.h"
 #include "gui_app.h"
+#include "window_text.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
 #include "wnd/TblWnd.h"
@@ -26,40 +27,13 @@ namespace {
 
 using guitest::GridOf;
 using guitest::Poll;
-
-std::string Shown(CTblWnd& w, int row, int column) {
-  w.SetCurrentRow(row);
-  std::string text;
-  w.m_columns[static_cast<std::size_t>(column)].GetDisplayText(&text);
-  return plat::AnsiToUtf8(plat::Trim(text));
-}
-
-// The row whose column shows text, -1 for none; the current row kept.
-int RowShowing(CTblWnd& w, int column, const std::string& text) {
-  const int current = w.m_curRow;
-  int found = -1;
-  for (int row = 0; row < w.GetRowCount() && found < 0; ++row)
-    if (Shown(w, row, column) == text) found = row;
-  w.SetCurrentRow(current);
-  return found;
-}
-
-// Every row's text of a column, joined by ";"; the current row kept.
-std::string ColumnText(CTblWnd& w, int column) {
-  const int current = w.m_curRow;
-  std::string out;
-  for (int row = 0; row < w.GetRowCount(); ++row) out += Shown(w, row, column) + ";";
-  w.SetCurrentRow(current);
-  return out;
-}
+using guitest::ColumnText;
+using guitest::RowShowing;
+using guitest::Save;
+using guitest::Shown;
 
 std::string Footer(CTblWnd& w, int column) {
   return plat::AnsiToUtf8(plat::Trim(w.m_columns[static_cast<std::size_t>(column)].m_footer));
-}
-
-bool Save(gui::CMFrame& frame, const char* name) {
-  QCoreApplication::processEvents();
-  return frame.grab().toImage().save(QStringLiteral(TESK_BUILD_DIR "/") + QString::fromLatin1(name));
 }
 
 TEST(GuiDocWindows, MarchsDocumentsRegisterAndDeclarationShowFromThePanel) {

@@ -98,7 +98,7 @@ TEST(GuiStatusPane, ThePositionPaneAndThePromptFollowMovesAndActivations) {
   EXPECT_EQ(openedChart.position, "Таблица: 1 / 62");
   EXPECT_EQ(openedChart.prompt, "План счетов");
   EXPECT_EQ(lastRow.position, "Таблица: 62 / 62");
-  EXPECT_EQ(onPanel.position, "Таблица: 2 / 15");
+  EXPECT_EQ(onPanel.position, "Таблица: 2 / 18");
   EXPECT_EQ(onPanel.prompt, "Выберите режим работы");
   EXPECT_EQ(backOnChart.position, "Таблица: " + std::to_string(backRow) + " / 62");
   EXPECT_EQ(backOnChart.prompt, "План счетов");
