@@ -256,6 +256,61 @@ TEST_F(StockTest, TheRecomputationRunsOnceAfterTheWriteOffOrderChangesAndOnlyInT
   EXPECT_FALSE(Stock().FifoUsed());
 }
 
+// A fixture goods document of G0001 (2 for 1 000, marked) under the
+// operation and date key.
+void AddGoodsDocument(const std::string& code, const std::string& operation, const std::string& dateKey) {
+  DocTest::AddDocument({{"YEAR", "2004"}, {"TYPE", "1"}, {"CODE", code}, {"B_CODE", dateKey},
+                        {"D_TYPE", operation}, {"ISVED", "T"}});
+  CDbTable& lines = *GetTable(62);
+  ASSERT_TRUE(lines.AppendBlank());
+  lines.SetFieldTextByName("T_VOL", code);
+  lines.SetFieldTextByName("T_CODE", "G0001");
+  lines.SetFieldTextByName("D_TYPE", operation);
+  lines.SetFieldTextByName("T_QUANT", "2");
+  lines.SetFieldTextByName("T_SUM", "1000");
+  ASSERT_TRUE(lines.Commit(true));
+}
+
+TEST_F(StockTest, ARangeCountsTheOpeningOfItsFirstMonthOnlyAndNoOtherKinds) {
+  struct Case {
+    const char* name;
+    const char* operation;
+    const char* dateKey;
+    const char* quantities;  // T_REST1, T_TO, T_TO1, T_REST of G0001
+  } cases[] = {
+      {"opening of January", "10", "101150000", "2.00/100.00/0.00/7.00"},
+      {"opening of February", "10", "102150000", "0.00/100.00/0.00/5.00"},
+      {"kind 3", "31", "101150000", "0.00/100.00/0.00/5.00"},
+      {"receipt 12 of February", "12", "102150000", "0.00/100.00/2.00/7.00"},
+  };
+  int n = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = "0000" + std::to_string(n++);
+    AddGoodsDocument(code, c.operation, c.dateKey);
+    ASSERT_TRUE(Stock().PostRange(1, 3));
+    ASSERT_TRUE(Seek(69, "G0001"));
+    EXPECT_EQ(Values(69, {"T_REST1", "T_TO", "T_TO1", "T_REST"}), c.quantities);
+    // The fixture unmarked for the next case.
+    ASSERT_TRUE(StandOn(code));
+    Doc().SetFieldTextByName("ISVED", "F");
+    ASSERT_TRUE(Doc().Commit(true));
+  }
+}
+
+TEST_F(StockTest, AStatementThatCannotBeEmptiedIsNotBuilt) {
+  CDbTable& s = *GetTable(69);
+  ASSERT_TRUE(Stock().PostRange(-1, -1));
+  ui_->ClearRecords();
+  s.m_shared = true;
+  EXPECT_FALSE(Stock().PostRange(-1, -1));
+  s.m_shared = false;
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, plat::LoadTemplate(2520, {"STOCK"}));
+  EXPECT_TRUE(Seek(69, "G0003"));  // nothing appended onto the statement
+  EXPECT_EQ(s.GetRecCount(), 3);
+}
+
 // The opening document's lines: code|quantity|price|sum|price 2|sum 2|taxes,
 // with their record numbers.
 std::string OpeningLines(std::vector<long>* records = nullptr) {
