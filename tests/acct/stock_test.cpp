@@ -235,6 +235,26 @@ TEST_F(StockLotsTest, TheDeficitIsValuedAtTheCataloguePriceUpTheTree) {
   }
 }
 
+TEST_F(StockLotsTest, AGoodsKeptBesideSubgroupsIsSettledIntoItsGroupAndAbove) {
+  Settle(true, 5, 0, 0);
+  if (HasFatalFailure()) return;
+  // X moved into "B0001", the group of "B0002" to "B0004".
+  CDbTable& s = *GetTable(69);
+  s.SetFieldTextByName("NODE", "B0001");
+  ASSERT_TRUE(s.Commit(true));
+  Tree().AddNode("B0001");
+  Tree().Rebuild();
+  struct Case {
+    const char* group;
+    const char* values;  // IOUT, IREST
+  } cases[] = {{"B0001", "54.00/24.00"}, {"*****", "54.00/24.00"}, {"B0002", "0.00/0.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    ASSERT_TRUE(Seek(68, c.group));
+    EXPECT_EQ(Values(68, {"IOUT", "IREST"}), c.values);
+  }
+}
+
 TEST_F(StockTest, TheRecomputationRunsOnceAfterTheWriteOffOrderChangesAndOnlyInTheStockWindow) {
   ASSERT_TRUE(Stock().PostRange(-1, -1));
   auto* w84 = Place(new CWndBase(84, 2));
