@@ -12,6 +12,8 @@
 #include "acct/JournalHandler.h"
 #include "acct/JournalView.h"
 #include "acct/PeriodDlgRules.h"
+#include "acct/StockHandler.h"
+#include "acct/StockView.h"
 #include "acct/TablePlace.h"
 #include "acct/TurnSheetHandler.h"
 #include "app/Period.h"
@@ -123,6 +125,35 @@ bool TransferWaybills(CWndBase* window, int) {
   return view && view->TransferWaybills();
 }
 
+// 33177, 33178: the goods stock computed again when the write-off order
+// changed, in an open window 84 only.
+bool RecomputeStock(CWndBase* window, int) {
+  auto* view = window && window->m_number == CStockView::kWindow ? dynamic_cast<CStockView*>(window->View())
+                                                                 : nullptr;
+  if (!view || !view->Recompute()) return false;
+  MarkForReloading(window);
+  return true;
+}
+
+// 33190 to 33194, the context menus of the documents' and payments' windows:
+// the current document (base 51) or payment (base 47) put into the journal
+// or taken out, as SET_CONT does; 33192 opens its registration.
+bool LinkToJournal(CWndBase* window, int command) {
+  if (command == 33192) return g_pSystemApp && g_pSystemApp->OpenWindow(66, window, false);
+  CDbTable* base = GetTable(command < 33193 ? CInvRegHandler::kBase : 47);
+  if (!base || !base->m_pHandler) return false;
+  CValue mode(2), on(command == 33190 || command == 33193), number;
+  base->m_pHandler->GetLinkKey(&mode, &on, &number);
+  if (window) window->Refresh(true, false);
+  return true;
+}
+
+// 33179: the goods stock carried into the next month.
+bool CarryStock(CWndBase*, int) {
+  auto* stock = PartnerHandler<CStockHandler>(CStockHandler::kBase);
+  return stock && stock->CarryToNextMonth();
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
@@ -143,9 +174,14 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33150, ExchangeFiles, false, 0},  // added to
     {33151, ExchangeFiles, false, 0},  // read into the journal
     {33176, LoadUnpaidDocuments, true, kAskUnpaidInvoices},
-    {33177, nullptr, false, 0},  // the goods stock tree rebuilt
-    {33178, nullptr, false, 0},
-    {33179, nullptr, true, 0},   // the goods stock carried to the next month
+    {33177, RecomputeStock, false, 0},  // the goods stock computed again
+    {33178, RecomputeStock, false, 0},
+    {33179, CarryStock, true, 0},   // the goods stock carried to the next month
+    {33190, LinkToJournal, false, 0},  // a document put into the journal
+    {33191, LinkToJournal, false, 0},  // taken out
+    {33192, LinkToJournal, false, 0},  // registered
+    {33193, LinkToJournal, false, 0},  // a payment put into the journal
+    {33194, LinkToJournal, false, 0},  // taken out
 };
 
 }  // namespace

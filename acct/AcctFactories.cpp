@@ -22,6 +22,8 @@
 #include "acct/FirmHandler.h"
 #include "acct/GoodsCatalogHandler.h"
 #include "acct/GoodsHandler.h"
+#include "acct/StockHandler.h"
+#include "acct/StockView.h"
 #include "acct/WaybillHandler.h"
 #include "acct/WaybillLineHandler.h"
 #include "acct/WaybillLineView.h"
@@ -91,6 +93,8 @@ const std::vector<CAcctBaseRow> kBases = {
     {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
     {61, MakeHandler<CGoodsCatalogHandler>, nullptr},  // the goods catalogue
     {62, MakeHandler<CWaybillLineHandler>, nullptr},   // the goods lines of the register's documents
+    {68, MakeHandler<CStockTreeHandler>, nullptr},     // the goods stock summed up the groups
+    {69, MakeHandler<CStockHandler>, nullptr},         // the goods stock statement
     // The declarations and the document register.
     {42, MakeHandler<CDeclHandler>, MakeTree<CRepFormTree>},       // the declarations' trees
     {56, MakeHandler<CNAccountHandler>, MakeTree<CNAccountTree>},  // the register's sections
@@ -118,6 +122,7 @@ const std::vector<CAcctWindowRow> kWindows = {
     {56, MakeView<CFieldFmtView>},      // the card of a register's document
     {58, MakeView<CWaybillPickView>},   // the waybills of the goods-keeping side's day file
     {86, MakeView<CWaybillLineView>},   // the goods lines of a waybill
+    {84, MakeView<CStockView>},         // the goods stock statement
     // The documents, payments, declarations, register and assets.
     {45, MakeView<CDeclView>},          // one declaration as a tree
     {47, MakeView<CDeclListView>},      // the list of declarations

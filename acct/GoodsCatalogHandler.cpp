@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "acct/GoodsBaseFiles.h"
+#include "app/DocNumHandler.h"
 #include "acct/TablePlace.h"
 #include "core/Value.h"
 #include "db/DbTable.h"
@@ -21,6 +22,10 @@ constexpr const char* kNames[] = {"NODE",    "NDS",    "NP",    "T_CODE", "STRP"
 static_assert(std::size(kNames) == CGoodsCatalogHandler::kFieldCount);
 
 constexpr const char* kNewGoodsGroup = "G0000";
+constexpr const char* kNoGroup = "00000";
+// The counter of new goods codes and their prefix.
+constexpr const char* kGoodsCounter = "TOV";
+constexpr const char* kCodePrefix = "B";
 constexpr int kNameKeyLength = 25;
 
 // The fields of a catalogue record that a take-over copies from the goods base.
@@ -44,6 +49,40 @@ CGoodsCatalogHandler::CGoodsCatalogHandler(CDbTable* table) : CTblHandler(table)
 }
 
 void CGoodsCatalogHandler::BindFields() { BindFieldNames(kNames, m_fields); }
+
+bool CGoodsCatalogHandler::OnAppend(bool fromCurrent, CValue* argument, CValue* values) {
+  if (!m_pTable) return false;
+  CDbTable& t = *m_pTable;
+  const bool given = values && values->Deref().Type() == VT_ARRAY && values->Deref().ArrayCount() > 0;
+  if (!fromCurrent && given) {
+    if (!t.RecordArray(values, 0, false, 0)) return false;
+    m_valuesFilled = true;
+  }
+  CDbTable* groups = GetTable(kGroupBase);
+  const bool grouped = groups && groups->IsOpen() && !groups->IsEof();
+  t.SetFieldText(FieldNumber(NODE), grouped ? groups->GetFieldRawByName("NODE") : kNoGroup);
+  if (!fromCurrent && !given && grouped) {
+    t.SetFieldDouble(FieldNumber(NDS), groups->GetFieldDoubleByName("NDS"));
+    t.SetFieldDouble(FieldNumber(NP), groups->GetFieldDoubleByName("NP"));
+  }
+  std::string code;
+  if (argument && argument->Deref().IsText() && !argument->Deref().IsEmpty()) {
+    code = argument->Deref().String();
+  } else {
+    auto* counters = PartnerHandler<CDocNumHandler>(CDocNumHandler::kBase);
+    CValue issued;
+    if (!counters || !counters->NextNumber(kGoodsCounter, &issued, nullptr, nullptr, kCodePrefix, &t,
+                                           t.FieldLen(FieldNumber(T_CODE)), 1, true, ""))
+      return false;
+    code = issued.Deref().String();
+    if (!fromCurrent && !given) {
+      t.SetFieldText(FieldNumber(STRP), "Россия"_w);
+      t.SetFieldText(FieldNumber(NGTD), "-");
+    }
+  }
+  t.SetFieldText(FieldNumber(T_CODE), code);
+  return true;
+}
 
 bool CGoodsCatalogHandler::SupplyKey(std::string* key) {
   if (!key || !m_pTable) return false;

@@ -30,6 +30,13 @@ class CGoodsCatalogHandler : public CTblHandler {
   explicit CGoodsCatalogHandler(CDbTable* table);
 
   void BindFields() override;
+  // A new goods: its group is base 60's current one when base 60 is open
+  // (else "00000"). A copy keeps every field but its group and code; given
+  // values are written as given; a goods neither copied nor given takes
+  // its group's rates, "Россия" and "-". The code is given or the next of
+  // the counter "TOV" ("B" + five digits) unused in the catalogue; false
+  // when none is left.
+  bool OnAppend(bool fromCurrent, CValue* argument, CValue* values) override;
   bool SupplyKey(std::string* key) override;
 
   // The catalogue code of a goods-keeping code, taken over from the goods
@@ -40,6 +47,9 @@ class CGoodsCatalogHandler : public CTblHandler {
   bool SeekCode(std::string_view code);
 
   int FieldNumber(Field f) const { return m_fields[static_cast<std::size_t>(f)]; }
+
+  // Set while goods are moved between groups (windows 72 and 73).
+  bool m_movePending = false;
 
  private:
   bool MakeNewGoodsGroup();

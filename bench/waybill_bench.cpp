@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/ExampleBenchData.h"
 #include "acct/AcctApp.h"
 #include "acct/AcctEvaluator.h"
 #include "acct/AcctSettings.h"
@@ -126,46 +127,17 @@ void WriteGoods() {
   }
 }
 
-// The delivered data laid out, the example organisation in March 2004.
-class Goods {
+// The delivered data laid out, the example organisation in March 2004,
+// with the goods and the two day files.
+class Goods : public acctbench::ExampleOrg {
  public:
-  Goods() {
-    path_ = fs::temp_directory_path() / ("tesk_waybill_bench_" + std::to_string(getpid()));
-    fs::remove_all(path_);
-    previous_ = plat::SetSettings(&settings_);
-    oldClock_ = plat::SetClock(plat::FixedClock({2004, 3, 15}));
-    InstallBuiltins();
-    const fs::path data = fs::canonical("/proc/self/exe").parent_path().parent_path() / "gui/data";
-    ResetTables(0);
-    app_ = InitAcctApp();
-    period_ = std::make_unique<CWorkPeriod>();
-    evaluator_ = std::make_unique<CAcctEvaluator>();
-    auto* firms = PrepareProgramFolder((path_ / "tesk").string(), data.string()) && app_->LoadBasesRegister() &&
-                          app_->LoadVariables(true)
-                      ? dynamic_cast<CFirmRegHandler*>(GetTable(9)->m_pHandler)
-                      : nullptr;
-    ok_ = firms && firms->SelectFirm() && app_->LoadVariables(false);
+  Goods() : ExampleOrg("tesk_waybill_bench") {
     if (!ok_) return;
-    period_->SetYearDir(true);
-    SetSysVarText(SysVar::User_Code, "00");
     SetAcctSetting(AcctSetting::G_DIR, CValue("C:\\GOODS\\"));
     WriteGoods();
     WriteDay("C:\\GOODS\\2004\\0320", kWaybills, kLinesEach);
     WriteDay("C:\\GOODS\\2004\\0321", 1, 1000);
   }
-  ~Goods() {
-    for (auto& t : GetTableArray())
-      if (t) t->Close();
-    ResetTables(0);
-    evaluator_.reset();
-    app_.reset();
-    period_.reset();
-    plat::SetClock(oldClock_);
-    plat::SetSettings(previous_);
-    plat::ClearDriveRoots();
-    fs::remove_all(path_);
-  }
-  bool ok() const { return ok_; }
   // Lists the day files and stands on the one of mmdd.
   static bool Day(const std::string& mmdd) {
     auto* w = dynamic_cast<CWaybillHandler*>(GetTable(53)->m_pHandler);
@@ -174,17 +146,6 @@ class Goods {
       if (!w->Step(true)) return false;
     return true;
   }
-
- private:
-  plat::ScopedHeadlessUi ui_;
-  plat::MemorySettings settings_;
-  plat::ISettings* previous_ = nullptr;
-  plat::ClockSource oldClock_;
-  fs::path path_;
-  std::unique_ptr<CAcctApp> app_;
-  std::unique_ptr<CWorkPeriod> period_;
-  std::unique_ptr<CEvaluator> evaluator_;
-  bool ok_ = false;
 };
 
 void BM_TransferOfADay(benchmark::State& state) {

@@ -97,7 +97,7 @@ TEST_F(DocWindowTest, TheCardOfADocumentShowsItsItemsAndTheStockMarkWritesItsFie
   const std::string items = Cells(*card, "Реквизит");
   EXPECT_NE(items.find("Складской учёт"), std::string::npos) << items;
   EXPECT_NE(items.find("Строка декларации"), std::string::npos) << items;
-  EXPECT_FALSE(L("ISVED"));
+  EXPECT_TRUE(L("ISVED"));  // a waybill's document, marked for the stock
   int stock = -1;
   for (int row = 0; row < card->GetRowCount() && stock < 0; ++row) {
     card->SetCurrentRow(row);
@@ -105,9 +105,9 @@ TEST_F(DocWindowTest, TheCardOfADocumentShowsItsItemsAndTheStockMarkWritesItsFie
   }
   ASSERT_GE(stock, 0);
   card->SetCurrentRow(stock);
-  ASSERT_TRUE(card->SetColumnValue(1, CValue(true), false, true));
+  ASSERT_TRUE(card->SetColumnValue(1, CValue(false), false, true));
   EXPECT_EQ(F("CODE"), "000004");
-  EXPECT_TRUE(L("ISVED"));
+  EXPECT_FALSE(L("ISVED"));
   card->Close();
 }
 
@@ -280,6 +280,45 @@ TEST_F(DocRegWindowTest, AnEntryAnotherUserHoldsIsNotOpened) {
   EXPECT_FALSE(app_->GetWindow(66)->m_open);
   other.Unlock(true);
   other.Close();
+}
+
+// The windows' context menus: a document's and a payment's journal link and
+// a document's registration, run as a user picks them.
+TEST_F(DocRegWindowTest, TheContextMenusTakeADocumentOutOfTheJournalAndRegisterIt) {
+  ASSERT_TRUE(app_->CreateMainMenu());
+  struct Case {
+    int window;
+    int menu;
+    std::vector<int> items;
+  } cases[] = {{49, 10, {33190, 33191, 33192}},
+               {54, 10, {33190, 33191, 33192}},
+               {50, 11, {33193, 33194}},
+               {57, 11, {33193, 33194}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    CTblWnd* w = c.window == 49 ? docs_ : Open(c.window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->m_windowMenu, c.menu);
+    if (w != docs_) w->Close();
+    ASSERT_NE(app_->FindPopup(c.menu), nullptr);
+    EXPECT_EQ(app_->FindPopup(c.menu)->m_itemIds, c.items);
+  }
+  // Document 000002 is in the journal: "Отменить проведение" asks, and Yes
+  // takes it out.
+  ASSERT_TRUE(StandOn("000002"));
+  for (int row = 0; row < docs_->GetRowCount(); ++row) {
+    docs_->SetCurrentRow(row);
+    if (F("CODE") == "000002") break;
+  }
+  ASSERT_EQ(F("CODE"), "000002");
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  docs_->MenuCommand(33191, false);
+  EXPECT_FALSE(L("ISCONT"));
+  EXPECT_EQ(F("B_CODE"), "103120000");
+  // "Зарегистрировать" opens the registration over it.
+  docs_->MenuCommand(33192, false);
+  ASSERT_TRUE(app_->GetWindow(66)->m_open);
+  EXPECT_EQ(std::string(plat::Trim(Work().GetFieldStringByName("N_KEY"))), "5112004000002");
 }
 
 TEST_F(DocWindowTest, TheDeclarationsCalculateWhenReadOnlyAndShowTheLastResultsOtherwise) {

@@ -31,7 +31,7 @@ TEST_F(DeliveredDataTest, AFirstStartLoadsTheBasesSelectsTheExampleAndSetsTheYea
   CSystemApp app;
   CPeriod period;
   ASSERT_TRUE(app.LoadBasesRegister());
-  EXPECT_EQ(GetTableArray().size(), 68u);  // the fixed assets' summary, base 67, comes last
+  EXPECT_EQ(GetTableArray().size(), 72u);  // the goods' monthly average prices, base 71, come last
   for (auto [n, alias] : {std::pair{1, "BASES"}, {9, "FIRMS"}, {12, "VARS"}, {14, "FVARS"}})
     EXPECT_EQ(GetTable(n)->m_alias, alias);
   EXPECT_EQ(GetTable(12)->GetFilePath(0), "C:\\VARS");

@@ -59,7 +59,7 @@ TEST_F(LaidOutFolder, TheDeliveredBasesLoadAndTheExampleOrganisationIsSelected) 
   CSystemApp& app = app_;
   plat::ScopedHeadlessUi& ui = ui_;
   {
-    EXPECT_EQ(GetTableArray().size(), 68u);  // the fixed assets' summary, base 67, comes last
+    EXPECT_EQ(GetTableArray().size(), 72u);  // the goods' monthly average prices, base 71, come last
     for (int base : {1, 9, 12, 14}) EXPECT_FALSE(GetTable(base)->m_alias.empty()) << base;
     EXPECT_EQ(FindTable("BASES"), 1);
     EXPECT_EQ(GetTable(1)->GetFilePath(0), "C:\\BASES");
