@@ -1,7 +1,9 @@
-// The invoice with VAT of window 49 printed into an RTF file over document
-// 000004 (ЗАО "Гамма"), and the file read by LibreOffice Writer.
+// The forms that print the organisations' requisites, each printed into an
+// RTF file read by LibreOffice Writer: the invoice with VAT of windows 49
+// and 54, and the payment order of a primary document's card.
 #include <filesystem>
 
+#include "acct/AcctSettings.h"
 #include "core/Evaluator.h"
 #include "db/TableUseScope.h"
 #include "forms/BlankHandlers.h"
@@ -84,6 +86,53 @@ TEST_F(InvoicePrint, AReceivedInvoiceHasTheCounterpartyForSeller) {
   const std::size_t beta = text.find("ООО \"Бета-Снаб\"", seller);
   EXPECT_LT(beta, buyer) << text;
   EXPECT_NE(text.find("ООО \"Пример\"", buyer), std::string::npos) << text;
+}
+
+TEST_F(InvoicePrint, APaymentOrderPrintsOnlyFromThePaymentOrdersCard) {
+  if (!officetest::HasOffice()) GTEST_SKIP() << "soffice is not installed";
+  CTableUseScope bases;
+  for (int base : {15, 16, 30, 33}) bases.Add(base, 1);
+  ASSERT_TRUE(bases.Open(false));
+  CDbTable& journal = *GetTable(30);
+  for (journal.GoTop(false); !journal.IsEof(); journal.Skip(1, false))
+    if (journal.GetFieldStringByName("B_CODE") == "103050007") break;
+  ASSERT_FALSE(journal.IsEof());
+  CDbTable& orders = *GetTable(33);
+  ASSERT_TRUE(orders.AppendBlank());
+  orders.SetFieldTextByName("B_CODE", "103050007");
+  orders.SetFieldTextByName("DOC_NUM", "1");
+  orders.SetFieldTextByName("D_NAME", plat::Utf8ToAnsi("ООО \"Бета-Снаб\""));
+  orders.SetFieldTextByName("D_NAZN", plat::Utf8ToAnsi("Оплата по счету-фактуре 112"));
+  orders.SetFieldTextByName("C_RCH", "40702810000000000011");
+  ASSERT_TRUE(orders.Commit());
+  ASSERT_TRUE(GetTable(15)->Seek("3301", true, tbl::kSeekExact));
+  auto* heads = dynamic_cast<CBlankHeadHandler*>(GetTable(15)->m_pHandler);
+  ASSERT_NE(heads, nullptr);
+  ASSERT_TRUE(heads->LoadBlank(form_));
+  // A cash order's card refuses the form.
+  CValue entered;
+  SetAcctSetting(AcctSetting::Cur_Type, CValue("01"));
+  ASSERT_TRUE(EvalText(form_.m_entryCode, &entered));
+  EXPECT_FALSE(entered.Deref().GetLogical());
+  SetAcctSetting(AcctSetting::Cur_Type, CValue("07"));
+  ASSERT_TRUE(EvalText(form_.m_entryCode, &entered));
+  EXPECT_TRUE(entered.Deref().GetLogical());
+  form_.m_pLinked = app_->GetWindow(33);
+  view_ = std::make_unique<CBlankView>(&form_, &widget_);
+  view_->OnCreate();
+  form_.BeginPrinting(true);
+  ui_->fileAnswers.push_back(plat::ProgramPath((out_ / "order.rtf").string()));
+  RunPrintJob(*view_);
+  ASSERT_TRUE(officetest::Convert({out_ / "order.rtf"}, "txt", out_));
+  const std::string text = officetest::Read(out_ / "order.txt");
+  std::size_t at = 0;
+  for (const char* part : {"ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 1 от 05.03.04", "106200.00", "ООО \"Пример\"",
+                           "40702810000000000001", "ОАО \"Банк Пример\"", "044525000", "ООО \"Бета-Снаб\"",
+                           "40702810000000000011", "Оплата по счету-фактуре 112", "Руководитель", "Главный бухгалтер"}) {
+    const std::size_t found = text.find(part, at);
+    EXPECT_NE(found, std::string::npos) << part << " in " << text;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 }  // namespace
