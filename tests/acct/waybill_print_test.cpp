@@ -5,6 +5,7 @@
 #include "db/TableUseScope.h"
 #include "forms/BlankHandlers.h"
 #include "platform/HeadlessFrameHost.h"
+#include "tests/acct/rtf_print.h"
 #include "tests/acct/waybill_fixture.h"
 #include "tests/forms/office_convert.h"
 #include "tests/forms/print_fixture.h"
@@ -20,21 +21,16 @@ class WaybillPrint : public WaybillTest {
     WaybillTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(app_->LoadWindowsRegister());
-    out_ = fs::path(TESK_BUILD_DIR) / ("waybill_print_" + std::to_string(::getpid()));
-    fs::remove_all(out_);
-    fs::create_directories(out_);
-    SetSysVarLogical(SysVar::To_File, true);
-    SetSysVar(SysVar::Pg_Start, CValue(1));
-    SetSysVar(SysVar::Pg_Finish, CValue(9999));
-    SetSysVar(SysVar::Copy_Print, CValue(1));
+    rtf_ = std::make_unique<RtfPrintFolder>("waybill_print");
+    out_ = rtf_->dir;
   }
   void TearDown() override {
     view_.reset();
-    SetSysVarLogical(SysVar::To_File, false);
-    fs::remove_all(out_);
+    rtf_.reset();
     WaybillTest::TearDown();
   }
 
+  std::unique_ptr<RtfPrintFolder> rtf_;
   fs::path out_;
   plat::ScopedHeadlessPrinter printer_;
   plat::ScopedHeadlessFrameHost host_;
