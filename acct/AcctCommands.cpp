@@ -5,6 +5,8 @@
 #include "acct/AcctApp.h"
 #include "acct/DosImport.h"
 #include "acct/AcctTables.h"
+#include "acct/AmortHandler.h"
+#include "acct/AssetHandler.h"
 #include "acct/DeclHandler.h"
 #include "acct/DeclListView.h"
 #include "acct/DocPayView.h"
@@ -154,6 +156,19 @@ bool CarryStock(CWndBase*, int) {
   return stock && stock->CarryToNextMonth();
 }
 
+// 33195, the context menu of the card windows 77 and 78: the current card's
+// amortization schedule built, as MK_ATABLE() does; the inner window of the
+// schedule then shows it.
+bool BuildAmortSchedule(CWndBase* window, int) {
+  if (!window || (window->m_number != 77 && window->m_number != 78)) return false;
+  auto* cards = PartnerHandler<CAssetHandler>(CAssetHandler::kBase);
+  auto* schedule = PartnerHandler<CAmortHandler>(CAmortHandler::kBase);
+  if (!cards || !schedule || !cards->m_pTable || !cards->m_pTable->IsOpen()) return false;
+  const bool built = schedule->BuildSchedule(cards->Raw(CAssetHandler::T_CODE));
+  MarkForReloading(window);
+  return built;
+}
+
 // Command number -> action, one row a number. A row without an action is
 // claimed and does nothing until its action comes.
 const std::vector<CAcctCommandRow> kCommands = {
@@ -182,6 +197,7 @@ const std::vector<CAcctCommandRow> kCommands = {
     {33192, LinkToJournal, false, 0},  // registered
     {33193, LinkToJournal, false, 0},  // a payment put into the journal
     {33194, LinkToJournal, false, 0},  // taken out
+    {33195, BuildAmortSchedule, true, 0},  // a card's amortization schedule built
 };
 
 }  // namespace

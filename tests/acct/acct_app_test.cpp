@@ -116,7 +116,7 @@ TEST_F(AcctAppTest, AWindowTheTableDoesNotListKeepsTheEnginesChoice) {
 // must see it claimed.
 const int kListed[] = {33100, 33110, 33111, 33122, 33123, 33127, 33135, 33136, 33137, 33138,
                        33141, 33144, 33145, 33149, 33150, 33151, 33176, 33177, 33178, 33179,
-                       33190, 33191, 33192, 33193, 33194};
+                       33190, 33191, 33192, 33193, 33194, 33195};
 
 TEST_F(AcctAppTest, TheCommandTableClaimsExactlyItsNumbers) {
   auto* w = Add(2);

@@ -321,6 +321,46 @@ TEST_F(DocRegWindowTest, TheContextMenusTakeADocumentOutOfTheJournalAndRegisterI
   EXPECT_EQ(std::string(plat::Trim(Work().GetFieldStringByName("N_KEY"))), "5112004000002");
 }
 
+// The card window's context menu builds the current card's schedule again:
+// the laptop's 36 months come back after its rows were deleted.
+TEST_F(DocWindowTest, TheCardWindowsMenuBuildsTheCurrentCardsSchedule) {
+  ASSERT_TRUE(app_->CreateMainMenu());
+  ASSERT_NE(app_->FindPopup(12), nullptr);
+  EXPECT_EQ(app_->FindPopup(12)->m_itemIds, (std::vector<int>{33195}));
+  CTblWnd* cards = Open(77);
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(cards->m_windowMenu, 12);
+  int row = 0;
+  for (; row < cards->GetRowCount(); ++row) {
+    cards->SetCurrentRow(row);
+    if (plat::Trim(GetTable(64)->GetFieldStringByName("T_CODE")) == "O00001") break;
+  }
+  ASSERT_LT(row, cards->GetRowCount());
+  auto laptopMonths = [] {
+    CTableUseScope s(66, 0);
+    if (!s.Open(false)) return -1;
+    CDbTable& t = *GetTable(66);
+    int n = 0;
+    for (t.GoTop(false); !t.IsEof(); t.Skip(1, false))
+      if (plat::Trim(t.GetFieldStringByName("CODE")) == "O00001") ++n;
+    return n;
+  };
+  EXPECT_EQ(laptopMonths(), 36);
+  {
+    CTableUseScope s(66, 0);
+    ASSERT_TRUE(s.Open(false));
+    CDbTable& t = *GetTable(66);
+    for (t.GoTop(false); !t.IsEof(); t.Skip(1, false))
+      if (plat::Trim(t.GetFieldStringByName("CODE")) == "O00001") {
+        ASSERT_TRUE(t.Delete());
+      }
+    t.Commit(false);
+  }
+  ASSERT_EQ(laptopMonths(), 0);
+  cards->MenuCommand(33195, false);
+  EXPECT_EQ(laptopMonths(), 36);
+}
+
 TEST_F(DocWindowTest, TheDeclarationsCalculateWhenReadOnlyAndShowTheLastResultsOtherwise) {
   CDeclHandler* decl = CDeclListView::Handler();
   ASSERT_NE(decl, nullptr);
