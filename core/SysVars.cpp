@@ -162,6 +162,11 @@ bool SysVarLogical(SysVar v) {
   return value && value->GetLogical();
 }
 
+int SysVarInt(SysVar v) {
+  const CValue* value = SysVarValue(v);
+  return value ? value->Deref().GetInt() : 0;
+}
+
 void SetSysVar(SysVar v, const CValue& value) {
   CValue* target = SysVarValue(v);
   if (!target) return;

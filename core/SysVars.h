@@ -110,6 +110,8 @@ CValue* SysVarValue(SysVar v);
 // Its text (a text value's bytes, "" for any other value).
 std::string SysVarText(SysVar v);
 bool SysVarLogical(SysVar v);
+// Its whole number (0 without an evaluator).
+int SysVarInt(SysVar v);
 // Replaces the variable's value (nothing without an evaluator).
 void SetSysVar(SysVar v, const CValue& value);
 void SetSysVarText(SysVar v, std::string_view text);

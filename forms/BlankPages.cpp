@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kPageVarCount = 20;
 
-int SysVarInt(SysVar v) {
-  const CValue* value = SysVarValue(v);
-  return value ? value->Deref().GetInt() : 0;
-}
-
 std::string PageVarName(int i) { return "_V" + std::to_string(i); }
 
 // The variable of a symbol number, null when it is none.

@@ -32,6 +32,7 @@ void CBlankWnd::PopBlock() {
 int CBlankWnd::EndSearch(bool* blockStarted, int* blockRow) {
   m_blockStarts.clear();
   m_blockRepeats.clear();
+  m_lastRowInBlock = false;
   if (blockStarted) *blockStarted = false;
   if (blockRow) *blockRow = -1;
   return -1;
@@ -78,6 +79,7 @@ int CBlankWnd::NextPrintRow(bool lastSheetTest, bool* endOfForm, bool allowNewSh
       const int r = m_curRow;
       const CBlankRow& row = m_rows[static_cast<std::size_t>(r)];
       const char f = row.m_function;
+      if (m_blockStarts.empty()) m_lastRowInBlock = false;  // the page fill may clear the stacks
       if (f == kRowNewSheet && !allowNewSheet) return EndSearch(blockStarted, blockRow);
       if (lastSheetTest && row.m_printOn == kLastSheetOnly && !dataEnded())
         return EndSearch(blockStarted, blockRow);
@@ -93,7 +95,17 @@ int CBlankWnd::NextPrintRow(bool lastSheetTest, bool* endOfForm, bool allowNewSh
         SetSysVarLogical(SysVar::StopBlock, false);
       }
 
-      if (!m_blockStarts.empty() && (f == kRowBlockEnd || r == count - 1)) {
+      // Without an '@' row the form's last row is the block's last row: it
+      // prints first, and the next search closes or repeats the block.
+      bool closes = f == kRowBlockEnd || r == count - 1;
+      if (closes && f != kRowBlockEnd && !m_blockStarts.empty() && !m_lastRowInBlock &&
+          IsPrintable(row)) {
+        m_lastRowInBlock = true;
+        closes = false;
+      }
+      const bool lastRowDone = closes && m_lastRowInBlock && f != kRowBlockEnd;
+      if (!m_blockStarts.empty() && closes) {
+        m_lastRowInBlock = false;
         if (blockStarted && m_blockStarts.size() == 1) {
           *blockStarted = false;
           if (blockRow) *blockRow = f == kRowBlockEnd ? r - 1 : r;
@@ -117,6 +129,15 @@ int CBlankWnd::NextPrintRow(bool lastSheetTest, bool* endOfForm, bool allowNewSh
         }
       }
       m_blockRestarted = restarted;
+      if (lastRowDone && !restarted) {
+        // The last row printed already: an outer block ends there too.
+        if (m_blockStarts.empty()) {
+          end = true;
+          return EndSearch(blockStarted, blockRow);
+        }
+        m_lastRowInBlock = true;
+        continue;
+      }
     }
     judgeOnly = false;
 
@@ -166,6 +187,7 @@ int CBlankWnd::NextPrintRow(bool lastSheetTest, bool* endOfForm, bool allowNewSh
 
     if (prints) {
       const int printed = m_curRow;
+      if (printed == count - 1 && !m_blockStarts.empty()) m_lastRowInBlock = true;
       if (!MoveDown() && m_blockStarts.empty()) end = true;
       skips = 0;
       return printed;
@@ -196,14 +218,12 @@ void CBlankWnd::MeasureBlock() {
       break;
     }
   int blockEnd = -1;
-  bool hasStart = false;
   for (int i = from; i <= last; ++i) {
     const char f = m_rows[static_cast<std::size_t>(i)].m_function;
-    if (IsBlockStart(f)) hasStart = true;
     if (f == kRowBlockEnd && i > from && blockEnd < 0) blockEnd = i;
   }
-  if (from >= last || (blockEnd < 0 && !hasStart)) return;
-  if (blockEnd < 0) blockEnd = last;
+  // Without an '@' row the block runs to the section's end: no foot.
+  if (from >= last || blockEnd < 0) return;
   int sum = 0;
   for (int i = blockEnd; i <= last; ++i) {
     const CBlankRow& row = m_rows[static_cast<std::size_t>(i)];

@@ -228,6 +228,9 @@ class CBlankWnd : public CWndBase {
   bool m_firstPagePending = false;
   bool m_rtfOutput = false;
   bool m_blockRestarted = false;
+  // The form's last row closes a block that has no '@' row only after it
+  // printed (or was passed) as the block's last row.
+  bool m_lastRowInBlock = false;
   bool m_previewShown = false;
   bool m_onPlace = false;
   bool m_prepared = false;

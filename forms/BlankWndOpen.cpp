@@ -39,11 +39,6 @@ CValue SysVarCopy(SysVar v) {
   return copy;
 }
 
-int SysVarInt(SysVar v) {
-  const CValue* value = SysVarValue(v);
-  return value ? value->Deref().GetInt() : 0;
-}
-
 bool IsTableKind(int kind) { return kind == 2 || kind == 3; }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 // The template numbers of the dialogs, for their help.
 constexpr int kPageSetupTemplate = 107;
 constexpr int kRowParamTemplate = 113;
+constexpr int kPrintParamTemplate = 114;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* box = new QDialogButtonBox(dialog);
@@ -270,10 +271,114 @@ void CPageSetupDlgView::reject() {
   QDialog::reject();
 }
 
+// ---- the print options ---------------------------------------------------------
+
+CPrintParamDlgView::CPrintParamDlgView(plat::IPrintParamDialogClient& rules, QWidget* parent)
+    : QDialog(parent), rules_(rules) {
+  using Client = plat::IPrintParamDialogClient;
+  setWindowTitle(ToQt("Параметры печати"_w));
+  auto* pages = new QGroupBox(ToQt("Страницы"_w), this);
+  auto* pagesLayout = new QFormLayout(pages);
+  auto* all = new QCheckBox(ToQt("Печатать все страницы"_w), pages);
+  all->setObjectName(QStringLiteral("allPages"));
+  pagesLayout->addRow(all);
+  const auto addEdit = [&](QLineEdit*& edit, const char* name, std::string_view label,
+                           QFormLayout* into, QWidget* owner) {
+    edit = new QLineEdit(owner);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto* text = new QLabel(ToQt(label), owner);
+    text->setBuddy(edit);
+    into->addRow(text, edit);
+  };
+  addEdit(first_, "firstPage", "Начать со страницы"_w, pagesLayout, pages);
+  addEdit(last_, "lastPage", "Закончить страницей"_w, pagesLayout, pages);
+
+  auto* options = new QGroupBox(ToQt("Режимы"_w), this);
+  auto* optionsLayout = new QFormLayout(options);
+  addEdit(copies_, "copies", "Число копий"_w, optionsLayout, options);
+  const auto addBox = [&](int control, const char* name, std::string_view label) {
+    auto* box = new QCheckBox(ToQt(label), options);
+    box->setObjectName(QString::fromLatin1(name));
+    optionsLayout->addRow(box);
+    boxes_.emplace_back(box, control);
+  };
+  boxes_.emplace_back(all, Client::kAllPages);
+  addBox(Client::kEconomy, "economy", "Экономная печать"_w);
+  addBox(Client::kCalledTable, "calledTable", "Вызываемую таблицу"_w);
+  addBox(Client::kNoForm, "noForm", "Печать без бланка"_w);
+  addBox(Client::kSubLevels, "subLevels", "Подуровни таблицы"_w);
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(pages);
+  groups->addWidget(options);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(groups);
+  layout->addWidget(OkCancel(this));
+
+  for (int control : {Client::kFirstPage, Client::kLastPage, Client::kCopies}) {
+    connect(EditOf(control), &QLineEdit::textEdited, this, [this, control](const QString& text) {
+      rules_.Typed(control, FromQt(text));
+      ShowValues(control);
+    });
+  }
+  for (const auto& [box, control] : boxes_) {
+    connect(box, &QCheckBox::clicked, this, [this, control = control](bool on) {
+      rules_.CheckSet(control, on);
+      ShowValues();
+    });
+  }
+  auto* help = new CDialogHelp(*this, kPrintParamTemplate);
+  help->SetControls({{first_, Client::kFirstPage}, {last_, Client::kLastPage},
+                     {copies_, Client::kCopies}});
+  for (const auto& [box, control] : boxes_) help->SetControl(box, control);
+  ShowValues();
+  FocusEdit(all->isChecked() ? copies_ : first_);
+}
+
+QLineEdit* CPrintParamDlgView::EditOf(int control) const {
+  using Client = plat::IPrintParamDialogClient;
+  switch (control) {
+    case Client::kFirstPage: return first_;
+    case Client::kLastPage: return last_;
+    case Client::kCopies: return copies_;
+    default: return nullptr;
+  }
+}
+
+void CPrintParamDlgView::ShowValues(int typing) {
+  using Client = plat::IPrintParamDialogClient;
+  for (int control : {Client::kFirstPage, Client::kLastPage, Client::kCopies}) {
+    QLineEdit* edit = EditOf(control);
+    if (control != typing) ShowText(edit, rules_.Text(control));
+    edit->setEnabled(rules_.IsEnabled(control));
+  }
+  for (const auto& [box, control] : boxes_) {
+    box->setChecked(rules_.Checked(control));
+    box->setEnabled(rules_.IsEnabled(control));
+  }
+}
+
+void CPrintParamDlgView::accept() {
+  int refused = 0;
+  if (!rules_.Ok(&refused)) return FocusEdit(EditOf(refused));  // the dialog stays open
+  QDialog::accept();
+}
+
+void CPrintParamDlgView::reject() {
+  rules_.Cancel();
+  QDialog::reject();
+}
+
 // ---- the installed dialogs ----------------------------------------------------------
 
 bool CQtWndDialogs::RowParamDialog(plat::IRowParamDialogClient& client) {
   CRowParamDlgView dialog(client, QApplication::activeWindow());
+  g_ModalBoxShown = true;
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool CQtWndDialogs::PrintParamDialog(plat::IPrintParamDialogClient& client) {
+  CPrintParamDlgView dialog(client, QApplication::activeWindow());
   g_ModalBoxShown = true;
   return dialog.exec() == QDialog::Accepted;
 }

@@ -7,6 +7,9 @@
 // a control's.
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 #include "platform/WndDialogs.h"
 
 class QButtonGroup;
@@ -55,6 +58,24 @@ class CPageSetupDlgView : public QDialog {
   QLineEdit* top_ = nullptr;
   QLineEdit* right_ = nullptr;
   QLineEdit* bottom_ = nullptr;
+};
+
+// The print options ("Параметры печати"); help goes through the rules.
+class CPrintParamDlgView : public QDialog {
+ public:
+  CPrintParamDlgView(plat::IPrintParamDialogClient& rules, QWidget* parent);
+  void accept() override;
+  void reject() override;
+
+ private:
+  void ShowValues(int typing = 0);
+  QLineEdit* EditOf(int control) const;
+
+  plat::IPrintParamDialogClient& rules_;
+  QLineEdit* first_ = nullptr;
+  QLineEdit* last_ = nullptr;
+  QLineEdit* copies_ = nullptr;
+  std::vector<std::pair<QCheckBox*, int>> boxes_;
 };
 
 }  // namespace gui

@@ -169,6 +169,7 @@ class CQtWndDialogs : public plat::IWndDialogs {
   bool CalculatorDialog(plat::ICalculatorRules& calculator) override;
   // The form's dialogs (gui/FormDialogs.cpp).
   bool RowParamDialog(plat::IRowParamDialogClient& client) override;
+  bool PrintParamDialog(plat::IPrintParamDialogClient& client) override;
   bool PageSetupDialog(plat::IPageSetupDialogClient& client) override;
 };
 

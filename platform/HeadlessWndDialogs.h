@@ -37,6 +37,8 @@ class HeadlessWndDialogs : public IWndDialogs {
   int rowParamRuns = 0;
   std::deque<std::function<bool(IPageSetupDialogClient&)>> pageSetupAnswers;
   int pageSetupRuns = 0;
+  std::deque<std::function<bool(IPrintParamDialogClient&)>> printParamAnswers;
+  int printParamRuns = 0;
 
   bool ColumnDialog(ColumnDialogRequest& request) override;
   bool WndParamDialog(WndParamRequest& request) override;
@@ -46,6 +48,7 @@ class HeadlessWndDialogs : public IWndDialogs {
   bool PeriodDialog(IPeriodDialogClient& client) override;
   bool RowParamDialog(IRowParamDialogClient& client) override;
   bool PageSetupDialog(IPageSetupDialogClient& client) override;
+  bool PrintParamDialog(IPrintParamDialogClient& client) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

@@ -93,6 +93,11 @@ bool IWndDialogs::PageSetupDialog(IPageSetupDialogClient& client) {
   return false;
 }
 
+bool IWndDialogs::PrintParamDialog(IPrintParamDialogClient& client) {
+  client.Cancel();
+  return false;
+}
+
 // Plays the next answer on a client; OK stands only when the client takes it.
 template <class Client>
 bool PlayToOk(std::deque<std::function<bool(Client&)>>& answers, Client& client) {
@@ -109,6 +114,11 @@ bool HeadlessWndDialogs::RowParamDialog(IRowParamDialogClient& client) {
 bool HeadlessWndDialogs::PageSetupDialog(IPageSetupDialogClient& client) {
   ++pageSetupRuns;
   return PlayToOk(pageSetupAnswers, client);
+}
+
+bool HeadlessWndDialogs::PrintParamDialog(IPrintParamDialogClient& client) {
+  ++printParamRuns;
+  return PlayToOk(printParamAnswers, client);
 }
 
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}

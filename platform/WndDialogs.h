@@ -165,6 +165,31 @@ struct IPageSetupDialogClient {
   virtual void Cancel() = 0;
 };
 
+// The print options ("Параметры печати"): the page range, the copies and
+// the four printing options, kept by the rules as typed and checked on OK.
+struct IPrintParamDialogClient {
+  static constexpr int kEconomy = 1025;
+  static constexpr int kNoForm = 1026;
+  static constexpr int kSubLevels = 1027;
+  static constexpr int kCalledTable = 1028;
+  static constexpr int kFirstPage = 1029;
+  static constexpr int kLastPage = 1030;
+  static constexpr int kCopies = 1031;
+  static constexpr int kAllPages = 1032;
+
+  virtual ~IPrintParamDialogClient() = default;
+  // The text of a page or copies edit.
+  virtual std::string Text(int control) const = 0;
+  virtual bool Checked(int control) const = 0;
+  virtual bool IsEnabled(int control) const = 0;
+  virtual void Typed(int control, const std::string& text) = 0;
+  virtual void CheckSet(int control, bool on) = 0;
+  // A help request on control (0 for the dialog itself).
+  virtual void Help(int control) = 0;
+  virtual bool Ok(int* refused) = 0;
+  virtual void Cancel() = 0;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
@@ -182,6 +207,7 @@ struct IWndDialogs {
   // Without a display they cancel.
   virtual bool RowParamDialog(IRowParamDialogClient& client);
   virtual bool PageSetupDialog(IPageSetupDialogClient& client);
+  virtual bool PrintParamDialog(IPrintParamDialogClient& client);
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/SysVars.h"
 #include "core/Units.h"
+#include "forms/PrintParamDlg.h"
 #include "platform/FrameHost.h"
 #include "platform/StringTable.h"
 #include "wnd/DbfBrowseView.h"
@@ -161,7 +162,9 @@ void CWndBase::DoCommand(int id) {
         Refresh(true, false);
       }
       break;
-    // The print parameters (33042) have no dialog yet: they do nothing.
+    case 33042:
+      EditPrintParams(this);  // the options stay in the variables of printing
+      break;
     default: break;
   }
 }

@@ -205,3 +205,44 @@ TEST_F(BlankWindowTest, ARestartedBlockWhoseRowsAllFailIsClosed) {
   EXPECT_TRUE(run.end);
   EXPECT_TRUE(wnd.m_blockStarts.empty());
 }
+
+TEST_F(BlankWindowTest, ABlockWithoutItsEndRowRunsToTheFormsLastRowAndPrintsIt) {
+  struct Case {
+    const char* name;
+    std::vector<RowSpec> rows;
+    std::vector<int> whileData;  // the rows of the first calls while data remain
+    std::vector<int> atEnd;      // then, the data ended, to the end flag
+  };
+  const Case cases[] = {
+      {"marker start", {{"H"}, {"", kRowRepeatStart}, {"D"}, {"L"}}, {0, 2, 3, 2, 3}, {-1}},
+      {"start of one row", {{"H"}, {"L", kRowRepeatStart}}, {0, 1, 1, 1}, {-1}},
+      {"fixed block", {{"", kRowFixedStart, 2}, {"D"}, {"L"}}, {1, 2, 1, 2, -1}, {}},
+  };
+  SetSysVarLogical(SysVar::Min_Page, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GiveSpecRows(wnd, c.rows);
+    linked.m_endOfRows = false;
+    bool end = false;
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < c.whileData.size() && !end; ++i)
+      rows.push_back(wnd.NextPrintRow(false, &end, i == 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(rows, c.whileData);
+    if (c.atEnd.empty()) {
+      EXPECT_TRUE(end);
+      continue;
+    }
+    linked.m_endOfRows = true;
+    rows.clear();
+    for (int i = 0; i < 6 && !end; ++i)
+      rows.push_back(wnd.NextPrintRow(false, &end, false, nullptr, nullptr, nullptr));
+    EXPECT_EQ(rows, c.atEnd);
+    EXPECT_TRUE(end);
+  }
+  // Without an end row the block has no foot: its last row is its own.
+  GiveSpecRows(wnd, {{"H"}, {"", kRowRepeatStart}, {"D"}, {"L"}});
+  wnd.m_curRow = 1;
+  wnd.MeasureBlock();
+  EXPECT_EQ(wnd.m_blockEndRow, -1);
+  EXPECT_EQ(wnd.m_blockFootHeight, 0);
+}

@@ -292,3 +292,22 @@ TEST_F(PrintTest, TheBlockFormPrintsOnEverySheetInsideItsFrame) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "frame 118 118 4843 6898"), lines.end()) << i;
   }
 }
+
+TEST_F(PrintTest, ABlockEndingAtTheFormsLastRowPrintsThatRowAndStopsWithTheData) {
+  // No '@' row: the record row is the block's last row and the form's.
+  Records(120);
+  Form({{"Список", kRowPlain, 1000}, {"", kRowRepeatStart}, {"REC_STEP()"}});
+  const std::vector<Page> pages = Print();
+  ASSERT_EQ(pages.size(), 3u);  // not the empty pages up to the last page number
+  // Every page opens with the header; the records follow, each once.
+  std::vector<std::string> records;
+  for (const Page& page : pages) {
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.front().substr(page.front().find(' ') + 1), "Список");
+    for (std::size_t i = 1; i < page.size(); ++i)
+      records.push_back(page[i].substr(page[i].find(' ') + 1));
+  }
+  std::vector<std::string> want;
+  for (int i = 1; i <= 120; ++i) want.push_back(std::to_string(i));
+  EXPECT_EQ(records, want);
+}
