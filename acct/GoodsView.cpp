@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "acct/AcctPlanView.h"
 #include "acct/GoodsCatalogHandler.h"
 #include "acct/GoodsGroupHandler.h"
 #include "acct/GoodsGroupTree.h"
@@ -23,6 +24,13 @@ std::string ZeroPadded(int n, int width) {
 }
 }  // namespace
 
+bool CGoodsView::CanShow(int) {
+  SwitchTreeMode(m_pOwner);
+  return true;
+}
+
+int CGoodsView::FilterAction(int action) { return TreeLevelAction(m_pOwner, action); }
+
 bool CGoodsView::AfterAdd(bool duplicate) {
   CDbTable* t = m_pOwner ? m_pOwner->m_pTable : nullptr;
   auto* groups = t ? dynamic_cast<CGoodsGroupHandler*>(t->m_pHandler) : nullptr;
@@ -41,6 +49,8 @@ bool CGoodsView::SetForSubtree(CGoodsGroupTree& tree, CValue* value, int mode) {
   CWalkModeScope scope(tree, mode);
   return tree.AfterChildren(nullptr, value, nullptr, nullptr) && tree.Walk(tree.GetNodeKey(), value);
 }
+
+void CGoodsView::GetDisplayValue(int displayNumber, CValue* out) { OnColumn(displayNumber, out, nullptr, false); }
 
 void CGoodsView::OnColumn(int setNumber, CValue* out, CValue* in, bool clearing) {
   CDbTable* t = m_pOwner ? m_pOwner->m_pTable : nullptr;

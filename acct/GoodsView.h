@@ -13,8 +13,11 @@ class CGoodsView : public CViewHandler {
   static constexpr int kSetVat = 2;
   static constexpr int kSetSalesTax = 3;
 
+  bool CanShow(int mode) override;
+  int FilterAction(int action) override;
   bool AfterAdd(bool duplicate) override;
   void OnClose() override;
+  void GetDisplayValue(int displayNumber, CValue* out) override;
   void OnColumn(int setNumber, CValue* out, CValue* in, bool clearing) override;
 
   // Sets the rate of walk mode on the current group and its whole subtree.

@@ -3,10 +3,15 @@
 // copy that keeps everything but its code and group; and the goods groups.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "acct/GoodsCatalogHandler.h"
 #include "acct/GoodsGroupTree.h"
+#include "acct/GoodsGroupView.h"
+#include "acct/GoodsView.h"
+#include "wnd/WndBase.h"
 #include "core/Value.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
@@ -197,6 +202,86 @@ TEST_F(GoodsGroupTest, TheFixedGroupsAreNotDeleted) {
 TEST_F(GoodsGroupTest, TheCatalogueHandsItselfToTheGroupsTree) {
   EXPECT_NE(tree_->m_pGoods, nullptr);
   EXPECT_NE(tree_->m_pGroups, nullptr);
+}
+
+
+// Window 72's set numbers over the delivered groups.
+class GoodsViewTest : public GoodsGroupTest {
+ public:
+  void SetUp() override {
+    GoodsGroupTest::SetUp();
+    if (HasFatalFailure()) return;
+    window_ = std::make_unique<CWndBase>(72, 2);
+    window_->m_pTable = &Groups();
+    view_.m_pOwner = window_.get();
+  }
+  void TearDown() override {
+    window_.reset();
+    GoodsGroupTest::TearDown();
+  }
+  void Set(const char* node, int number, CValue value) {
+    ASSERT_TRUE(SeekGroup(node));
+    CValue out;
+    view_.OnColumn(number, &out, &value, false);
+  }
+
+ protected:
+  std::unique_ptr<CWndBase> window_;
+  CGoodsView view_;
+};
+
+TEST_F(GoodsViewTest, ARateTypedInGoesDownTheSubtreeOnlyWhenAnswered) {
+  struct Case {
+    plat::MsgResult answer;
+    const char* subgroup;
+    const char* goods;
+  } cases[] = {{plat::MsgResult::No, "18.00|0.00", "18.00"}, {plat::MsgResult::Yes, "20.00|0.00", "20.00"}};
+  for (const Case& c : cases) {
+    ui_->messageAnswers.push_back(c.answer);
+    Set("B0001", CGoodsView::kSetVat, CValue(20.0));
+    EXPECT_EQ(GroupRates("B0001"), "20.00|0.00");
+    EXPECT_EQ(GroupRates("B0003"), c.subgroup);
+    EXPECT_EQ(GoodsOf("G0002", "NDS"), c.goods);
+    EXPECT_EQ(tree_->m_mode, 0);
+  }
+}
+
+TEST_F(GoodsViewTest, AnUnknownNumberAsksAndChangesNothingAndTheFixedGroupKeepsItsFlag) {
+  const std::size_t asked = ui_->messages.size();
+  ui_->messageAnswers.push_back(plat::MsgResult::Yes);
+  Set("B0001", 4, CValue(1.0));
+  EXPECT_EQ(ui_->messages.size(), asked + 1);
+  EXPECT_EQ(GroupRates("B0001"), "18.00|0.00");
+  Set("00000", CGoodsView::kSetGroupFlag, CValue(true));
+  ASSERT_TRUE(SeekGroup("00000"));
+  EXPECT_EQ(Text(Groups(), "ROOT"), "F");
+  EXPECT_EQ(ui_->messages.size(), asked + 1);
+}
+
+// Window 73 moving goods into the group it shows.
+TEST_F(GoodsGroupTest, MovingGoodsFilesThemUnderTheGroupShownAndEndsTheMoving) {
+  CWndBase window(73, 2);
+  window.m_pTable = &Goods();
+  CGoodsGroupView view;
+  view.m_pOwner = &window;
+  auto* catalogue = dynamic_cast<CGoodsCatalogHandler*>(Goods().m_pHandler);
+  ASSERT_NE(catalogue, nullptr);
+  window.m_statusMode = kStatusMoving;
+  EXPECT_EQ(view.FilterAction(CGoodsGroupView::kActionLevelUp), CGoodsGroupView::kActionLevelUp);
+  EXPECT_TRUE(catalogue->m_movePending);
+  std::vector<int> records;
+  for (const char* code : {"G0001", "G0002"}) {
+    Goods().SetOrder(1);
+    ASSERT_TRUE(Goods().Seek(code, true, tbl::kSeekExact));
+    records.push_back(static_cast<int>(Goods().GetRecNo()));
+  }
+  window.m_moveList = records;
+  window.m_startKey = CValue("B0004");
+  EXPECT_EQ(view.FilterAction(CGoodsGroupView::kActionEnter), 0);
+  EXPECT_EQ(GoodsOf("G0001", "NODE"), "B0004");
+  EXPECT_EQ(GoodsOf("G0002", "NODE"), "B0004");
+  EXPECT_FALSE(catalogue->m_movePending);
+  EXPECT_NE(window.m_statusMode, kStatusMoving);
 }
 
 }  // namespace
