@@ -21,6 +21,8 @@
 #include "acct/DocSumHandler.h"
 #include "acct/FirmHandler.h"
 #include "acct/GoodsCatalogHandler.h"
+#include "acct/GoodsGroupHandler.h"
+#include "acct/GoodsGroupTree.h"
 #include "acct/GoodsHandler.h"
 #include "acct/StockHandler.h"
 #include "acct/StockView.h"
@@ -37,6 +39,8 @@
 #include "acct/AssetGroupTree.h"
 #include "acct/AssetHandler.h"
 #include "acct/AssetViews.h"
+#include "acct/GoodsGroupView.h"
+#include "acct/GoodsView.h"
 #include "acct/DeclHandler.h"
 #include "acct/DeclListView.h"
 #include "acct/DeclView.h"
@@ -91,6 +95,7 @@ const std::vector<CAcctBaseRow> kBases = {
     {53, MakeHandler<CWaybillHandler>, nullptr},   // the waybills of the goods-keeping side's day file
     {54, MakeHandler<CGoodsHandler>, nullptr},     // the goods lines of that day file
     {55, MakeHandler<CDocSumHandler>, nullptr},    // the VAT ledger rows of the month
+    {60, MakeHandler<CGoodsGroupHandler>, MakeTree<CGoodsGroupTree>},  // the goods groups
     {61, MakeHandler<CGoodsCatalogHandler>, nullptr},  // the goods catalogue
     {62, MakeHandler<CWaybillLineHandler>, nullptr},   // the goods lines of the register's documents
     {68, MakeHandler<CStockTreeHandler>, nullptr},     // the goods stock summed up the groups
@@ -123,6 +128,8 @@ const std::vector<CAcctWindowRow> kWindows = {
     {58, MakeView<CWaybillPickView>},   // the waybills of the goods-keeping side's day file
     {86, MakeView<CWaybillLineView>},   // the goods lines of a waybill
     {84, MakeView<CStockView>},         // the goods stock statement
+    {72, MakeView<CGoodsView>},         // the goods groups as a tree
+    {73, MakeView<CGoodsGroupView>},    // the goods of a group, moved between groups
     // The documents, payments, declarations, register and assets.
     {45, MakeView<CDeclView>},          // one declaration as a tree
     {47, MakeView<CDeclListView>},      // the list of declarations

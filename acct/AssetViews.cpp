@@ -33,52 +33,18 @@ bool CAssetMoveView::CanShow(int) {
   return true;
 }
 
-void CAssetMoveView::OnFrameCreated() {
+bool* CAssetMoveView::MovingFlag() {
   CAssetHandler* cards = AssetCards();
-  if (!cards || !cards->m_moving || !m_pOwner) return;
-  // The cards taken in the window before stay the ones being moved.
-  const std::vector<int> carried = m_pOwner->m_moveList;
-  m_pOwner->BeginMoveMode();
-  if (!carried.empty()) m_pOwner->m_moveList = carried;
+  return cards ? &cards->m_moving : nullptr;
 }
 
-int CAssetMoveView::FilterAction(int action) {
-  if (!m_pOwner || m_pOwner->m_statusMode != kStatusMoving) return action;
+CDbTable* CAssetMoveView::MovedBase(int* groupField) {
   CAssetHandler* cards = AssetCards();
-  switch (action) {
-    case kActionEnter:
-      FinishMove();
-      return 0;
-    case kActionLevelUp:
-      if (cards) cards->m_moving = true;
-      return action;
-    case kActionEsc:
-      if (cards) cards->m_moving = false;
-      return action;
-    default:
-      return action;
-  }
+  if (!cards || !cards->m_pTable || !cards->m_pTable->IsOpen()) return nullptr;
+  *groupField = cards->FieldNumber(CAssetHandler::NODE);
+  return cards->m_pTable;
 }
 
-void CAssetMoveView::FinishMove() {
-  CAssetHandler* cards = AssetCards();
-  CWndBase& w = *m_pOwner;
-  if (cards && cards->m_pTable && cards->m_pTable->IsOpen()) {
-    CDbTable& t = *cards->m_pTable;
-    const std::string target(plat::TrimRight(w.m_startKey.Deref().PlainText()));
-    const char letter = LetterOf(target);
-    const long current = t.GetRecNo();
-    for (int record : w.m_moveList) {
-      t.GoTo(record, false);
-      if (t.IsEof() || t.IsDeleted()) continue;
-      if (LetterOf(t.GetFieldRaw(cards->FieldNumber(CAssetHandler::T_CODE))) != letter) continue;
-      t.SetFieldText(cards->FieldNumber(CAssetHandler::NODE), target);
-      t.Commit();
-    }
-    if (current > 0) t.GoTo(current, false);
-    cards->m_moving = false;
-  }
-  w.EndMoveMode();
-  const CValue start = w.m_startKey;
-  w.Reload(&start, true, false);
+bool CAssetMoveView::MayJoin(CDbTable& t, const std::string& target) {
+  return LetterOf(t.GetFieldRaw(AssetCards()->FieldNumber(CAssetHandler::T_CODE))) == LetterOf(target);
 }

@@ -5,6 +5,9 @@
 // moving flag: going one level up keeps it, Esc and closing the card file
 // clear it. A card joins a group only when its code begins with the group's
 // letter (no letter for a group or code that begins with a digit).
+#include <string>
+
+#include "acct/GroupMoveView.h"
 #include "wnd/ViewHandler.h"
 
 class CAssetHandler;
@@ -14,18 +17,14 @@ class CAssetView : public CViewHandler {
   void OnClose() override;
 };
 
-class CAssetMoveView : public CViewHandler {
+class CAssetMoveView : public CGroupMoveView {
  public:
-  static constexpr int kActionLevelUp = 2;
-  static constexpr int kActionEsc = 15;
-  static constexpr int kActionEnter = 17;
-
   bool CanShow(int mode) override;
-  int FilterAction(int action) override;
-  void OnFrameCreated() override;
 
-  // Moves the cards being moved into the group shown.
-  void FinishMove();
+ protected:
+  bool* MovingFlag() override;
+  CDbTable* MovedBase(int* groupField) override;
+  bool MayJoin(CDbTable& t, const std::string& target) override;
 };
 
 CAssetHandler* AssetCards();

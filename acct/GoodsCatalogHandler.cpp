@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "acct/GoodsBaseFiles.h"
+#include "acct/GoodsGroupTree.h"
 #include "app/DocNumHandler.h"
 #include "acct/TablePlace.h"
 #include "core/Value.h"
@@ -48,7 +49,12 @@ CGoodsCatalogHandler::CGoodsCatalogHandler(CDbTable* table) : CTblHandler(table)
   if (table) table->m_handlerKeys = true;
 }
 
-void CGoodsCatalogHandler::BindFields() { BindFieldNames(kNames, m_fields); }
+void CGoodsCatalogHandler::BindFields() {
+  BindFieldNames(kNames, m_fields);
+  // The groups' tree moves and rates the goods of a group.
+  CDbTable* groups = GetTable(kGroupBase);
+  if (auto* tree = groups ? dynamic_cast<CGoodsGroupTree*>(groups->m_pTreeSource) : nullptr) tree->m_pGoods = this;
+}
 
 bool CGoodsCatalogHandler::OnAppend(bool fromCurrent, CValue* argument, CValue* values) {
   if (!m_pTable) return false;
