@@ -3,7 +3,7 @@
 #include "acct/Builtins.h"
 
 #include "app/Period.h"
-#include "app/SystemApp.h"
+#include "builtins/ReportWindows.h"
 #include "core/Evaluator.h"
 #include "wnd/WndBase.h"
 
@@ -11,10 +11,7 @@ namespace acctbi {
 
 // The window whose code is running when the application names one, else the
 // active window: window code runs in the window the user is working in.
-CWndBase* CurrentWindow() {
-  if (!g_pSystemApp) return nullptr;
-  return g_pSystemApp->m_pCurWindow ? g_pSystemApp->m_pCurWindow : g_pSystemApp->m_pActiveWindow;
-}
+CWndBase* CurrentWindow() { return bi::ActiveWindow(); }
 
 bool AddToWindowScope(CWndBase* window, std::initializer_list<int> bases) {
   if (!window) return false;
