@@ -12,8 +12,6 @@ namespace {
 constexpr int kMsgNumberRange = 2341;  // "%s", "%s"
 constexpr int kMsgNoRoom = 2343;       // "Поля не оставляют места на листе"
 
-int Hundredths(double mm) { return static_cast<int>(plat::RoundTo(mm * 100.0, 0)); }
-
 }  // namespace
 
 void CPageSetupDlg::Open(int width, int height, int left, int top, int right, int bottom) {
@@ -65,8 +63,8 @@ bool CPageSetupDlg::ReadControls(int* refused) {
   for (int i = 0; i < 4; ++i) {
     const int control = margins[i].first;
     double mm = 0;
-    if (!ParseDialogNumber(*TextOf(control), mm) || Hundredths(mm) < 0 ||
-        Hundredths(mm) > kMaxMargin * 100) {
+    if (!ParseDialogNumber(*TextOf(control), mm) || MillimetreHundredths(mm) < 0 ||
+        MillimetreHundredths(mm) > kMaxMargin * 100) {
       ShowMessage(plat::LoadTemplate(kMsgNumberRange, {"0", std::to_string(kMaxMargin)}));
       if (refused) *refused = control;
       return false;
@@ -111,8 +109,8 @@ bool CPageSetupDlg::OrientationChosen(bool landscape, int* refused) {
 
 bool CPageSetupDlg::Ok(int* refused) {
   if (!ReadControls(refused)) return false;
-  const bool across = Hundredths(m_left) + Hundredths(m_right) < m_width;
-  const bool down = Hundredths(m_top) + Hundredths(m_bottom) < m_height;
+  const bool across = MillimetreHundredths(m_left) + MillimetreHundredths(m_right) < m_width;
+  const bool down = MillimetreHundredths(m_top) + MillimetreHundredths(m_bottom) < m_height;
   if (!across || !down) {
     ShowMessage(nullptr, kMsgNoRoom);
     if (refused) *refused = across ? kTop : kLeft;
@@ -125,10 +123,10 @@ void CPageSetupDlg::Result(int& width, int& height, int& left, int& top, int& ri
                            int& bottom) const {
   width = m_width;
   height = m_height;
-  left = Hundredths(m_left);
-  top = Hundredths(m_top);
-  right = Hundredths(m_right);
-  bottom = Hundredths(m_bottom);
+  left = MillimetreHundredths(m_left);
+  top = MillimetreHundredths(m_top);
+  right = MillimetreHundredths(m_right);
+  bottom = MillimetreHundredths(m_bottom);
 }
 
 bool EditPageSetup(int& width, int& height, int& left, int& top, int& right, int& bottom) {

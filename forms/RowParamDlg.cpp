@@ -22,17 +22,6 @@ constexpr int kMsgIntRange = 2340;    // "%d", "%d"
 constexpr int kMsgNumberRange = 2341; // "%s", "%s"
 constexpr int kMsgTextLength = 2342;  // "%d"
 
-// Hundredths of a millimetre, rounded half away from zero.
-int Hundredths(double mm) { return static_cast<int>(plat::RoundTo(mm * 100.0, 0)); }
-
-// A bound of a range as the user reads it: no trailing zeros.
-std::string BoundText(double mm) {
-  std::string text = MillimetreText(mm);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
 bool ParseInt(std::string_view text, int& value) {
   text = plat::Trim(text);
   if (text.empty()) return false;
@@ -65,6 +54,15 @@ bool ParseDialogNumber(std::string_view text, double& value) {
 std::string MillimetreText(double mm) {
   return std::string(plat::Trim(plat::FormatNumber(mm, 19, 2)));
 }
+
+std::string MillimetreBound(double mm) {
+  std::string text = MillimetreText(mm);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+int MillimetreHundredths(double mm) { return static_cast<int>(plat::RoundTo(mm * 100.0, 0)); }
 
 CRowParamDlg::CRowParamDlg() = default;
 
@@ -132,11 +130,11 @@ bool CRowParamDlg::DoDataExchange(int* refused) {
     return false;
   };
   double height = 0;
-  const int least = Hundredths(m_minHeight);
-  if (!ParseDialogNumber(m_heightText, height) || Hundredths(height) < least ||
-      Hundredths(height) > kMaxHeight * 100)
+  const int least = MillimetreHundredths(m_minHeight);
+  if (!ParseDialogNumber(m_heightText, height) || MillimetreHundredths(height) < least ||
+      MillimetreHundredths(height) > kMaxHeight * 100)
     return refuse(kHeight, plat::LoadTemplate(kMsgNumberRange,
-                                              {BoundText(least * 0.01), std::to_string(kMaxHeight)}));
+                                              {MillimetreBound(least * 0.01), std::to_string(kMaxHeight)}));
   if (static_cast<int>(m_formula.size()) > m_maxFormula)
     return refuse(kFormula, plat::LoadTemplate(kMsgTextLength, {m_maxFormula}));
   int repeat = 0;
@@ -166,7 +164,7 @@ bool CBlankRow::EditParams(std::vector<CBlankRow*>& rows) {
   dlg.m_repeat = m_function == kRowFixedStart ? m_repeat : 0;
   dlg.OnInitDialog();
   if (!plat::WndDialogs().RowParamDialog(dlg)) return false;
-  const int height = Hundredths(dlg.m_height);
+  const int height = MillimetreHundredths(dlg.m_height);
   m_changed = 1;
   m_condition = dlg.m_formula;
   m_printOn = static_cast<std::uint8_t>(std::clamp(dlg.m_printOn, 0, 2));

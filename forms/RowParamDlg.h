@@ -23,6 +23,10 @@ int BlankFormulaLength();
 bool ParseDialogNumber(std::string_view text, double& value);
 // A number of millimetres shown with two decimals.
 std::string MillimetreText(double mm);
+// A bound of a range as the user reads it: no trailing zeros.
+std::string MillimetreBound(double mm);
+// Millimetres in hundredths, rounded half away from zero.
+int MillimetreHundredths(double mm);
 
 class CRowParamDlg : public plat::IRowParamDialogClient {
  public:

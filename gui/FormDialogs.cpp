@@ -6,13 +6,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Messages.h"
 #include "gui/QtText.h"
@@ -369,6 +373,278 @@ void CPrintParamDlgView::reject() {
   QDialog::reject();
 }
 
+// ---- the cell parameters ---------------------------------------------------------
+
+CCellParamSheetView::CCellParamSheetView(plat::ICellParamSheetClient& rules, QWidget* parent)
+    : QDialog(parent), rules_(rules), pages_(rules.Pages()) {
+  using Client = plat::ICellParamSheetClient;
+  setWindowTitle(ToQt("Параметры ячейки"_w));
+  tabs_ = new QTabWidget(this);
+  for (int page : pages_) {
+    QWidget* face = page == Client::kSizePage     ? SizePage()
+                    : page == Client::kPropPage   ? PropPage()
+                    : page == Client::kBorderPage ? BorderPage()
+                                                  : FillPage();
+    tabs_->addTab(face, ToQt(rules.PageCaption(page)));
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addWidget(OkCancel(this));
+
+  for (const Edit& e : edits_) {
+    connect(e.edit, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+      rules_.Typed(e.page, e.control, FromQt(text));
+      ShowValues(e.edit);
+    });
+  }
+  for (const auto& [group, control] : radios_) {
+    connect(group, &QButtonGroup::idClicked, this, [this, control = control](int id) {
+      rules_.Chosen(control, id);
+      ShowValues();
+    });
+  }
+  for (const auto& [box, control] : boxes_) {
+    connect(box, &QCheckBox::clicked, this, [this, control = control](bool on) {
+      rules_.CheckSet(control, on);
+      ShowValues();
+    });
+  }
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(pages_.size())) return;
+    rules_.Activate(pages_[static_cast<std::size_t>(index)]);
+    ShowValues();
+  });
+  if (!pages_.empty()) rules_.Activate(pages_.front());
+  ShowValues();
+}
+
+QButtonGroup* CCellParamSheetView::AddRadios(int control, std::initializer_list<const char*> texts,
+                                             QLayout* layout, QWidget* owner) {
+  auto* group = new QButtonGroup(owner);
+  int id = 0;
+  for (const char* text : texts) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), owner);
+    group->addButton(radio, id++);
+    layout->addWidget(radio);
+  }
+  radios_.emplace_back(group, control);
+  return group;
+}
+
+QCheckBox* CCellParamSheetView::AddBox(int control, const char* text, QLayout* layout,
+                                       QWidget* owner) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), owner);
+  box->setObjectName(QStringLiteral("box%1").arg(control));
+  layout->addWidget(box);
+  boxes_.emplace_back(box, control);
+  return box;
+}
+
+QLineEdit* CCellParamSheetView::AddEdit(int page, int control, const char* name) {
+  auto* edit = new QLineEdit(this);
+  edit->setObjectName(QString::fromLatin1(name));
+  edits_.push_back({edit, page, control});
+  return edit;
+}
+
+QWidget* CCellParamSheetView::SizePage() {
+  using Client = plat::ICellParamSheetClient;
+  auto* page = new QWidget(this);
+  auto* fields = new QFormLayout;
+  fields->addRow(ToQt("Ширина  (мм)"_w), AddEdit(Client::kSizePage, Client::kWidth, "width"));
+  fields->addRow(ToQt("Число строк"_w), AddEdit(Client::kSizePage, Client::kLines, "lines"));
+  auto* across = new QGroupBox(ToQt("По горизонтали"_w), page);
+  AddRadios(Client::kHAlign, {"По левому краю", "По правому краю", "По центру"},
+            new QVBoxLayout(across), across);
+  auto* down = new QGroupBox(ToQt("По вертикали"_w), page);
+  AddRadios(Client::kVAlign, {"По нижнему краю", "По верхнему краю", "По центру"},
+            new QVBoxLayout(down), down);
+  auto* apply = new QGroupBox(ToQt("Применить для группы"_w), page);
+  auto* applyLayout = new QVBoxLayout(apply);
+  AddBox(Client::kApplyWidth, "Ширина", applyLayout, apply);
+  AddBox(Client::kApplyHAlign, "Горизонтальное", applyLayout, apply);
+  AddBox(Client::kApplyVAlign, "Вертикальное", applyLayout, apply);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(across);
+  groups->addWidget(down);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addLayout(groups);
+  layout->addWidget(apply);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* CCellParamSheetView::PropPage() {
+  using Client = plat::ICellParamSheetClient;
+  auto* page = new QWidget(this);
+  QLineEdit* formula = AddEdit(Client::kPropPage, Client::kFormula, "formula");
+  formula->setMaxLength(rules_.MaxFormulaLength());
+  auto* fields = new QFormLayout;
+  fields->addRow(ToQt("Формула"_w), formula);
+  auto* type = new QGroupBox(ToQt("Тип"_w), page);
+  auto* typeLayout = new QVBoxLayout(type);
+  AddRadios(Client::kType, {"Обычная", "Рисунок"}, typeLayout, type);
+  typeLayout->addStretch();
+  auto* display = new QGroupBox(ToQt("Отображение"_w), page);
+  auto* displayLayout = new QVBoxLayout(display);
+  AddRadios(Client::kDisplay,
+            {"Только текст", "Только результат", "Текст + результат", "Результат + текст"},
+            displayLayout, display);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(type);
+  groups->addWidget(display);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addLayout(groups);
+  AddBox(Client::kApplyDisplay, "Применить для Группы", layout, page);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* CCellParamSheetView::BorderPage() {
+  using Client = plat::ICellParamSheetClient;
+  auto* page = new QWidget(this);
+  auto* sides = new QGroupBox(ToQt("Рамка"_w), page);
+  auto* sidesLayout = new QVBoxLayout(sides);
+  AddBox(Client::kNoBorder, "Нет рамки", sidesLayout, sides);
+  AddBox(Client::kAround, "Рамка вокруг", sidesLayout, sides);
+  AddBox(Client::kTop, "Линия сверху", sidesLayout, sides);
+  AddBox(Client::kBottom, "Линия снизу", sidesLayout, sides);
+  AddBox(Client::kLeft, "Линия слева", sidesLayout, sides);
+  AddBox(Client::kRight, "Линия справа", sidesLayout, sides);
+  auto* line = new QGroupBox(ToQt("Тип линии"_w), page);
+  auto* lineLayout = new QVBoxLayout(line);
+  AddRadios(Client::kLineType,
+            {"Тонкая линия", "Пунктирная линия", "Толстая линия", "Двойная линия"}, lineLayout,
+            line);
+  lineLayout->addStretch();
+  auto* apply = new QGroupBox(ToQt("Применить для группы"_w), page);
+  auto* applyLayout = new QHBoxLayout(apply);
+  AddBox(Client::kApplyBorders, "Рамка", applyLayout, apply);
+  AddBox(Client::kApplyLineType, "Тип линии", applyLayout, apply);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(sides);
+  groups->addWidget(line);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(groups);
+  layout->addWidget(apply);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* CCellParamSheetView::FillPage() {
+  using Client = plat::ICellParamSheetClient;
+  auto* page = new QWidget(this);
+  textColor_ = new CColorCombo(page);
+  textColor_->setObjectName(QStringLiteral("textColor"));
+  backColor_ = new CColorCombo(page);
+  backColor_->setObjectName(QStringLiteral("backColor"));
+  pattern_ = new CPatternCombo(page);
+  pattern_->setObjectName(QStringLiteral("pattern"));
+  auto* textOther = new QPushButton(ToQt("Другой"_w), page);
+  textOther->setObjectName(QStringLiteral("textOther"));
+  auto* backOther = new QPushButton(ToQt("Другой"_w), page);
+  backOther->setObjectName(QStringLiteral("backOther"));
+  auto* lists = new QGridLayout;
+  lists->addWidget(new QLabel(ToQt("Текст"_w), page), 0, 0);
+  lists->addWidget(textColor_, 0, 1);
+  lists->addWidget(textOther, 0, 2);
+  lists->addWidget(new QLabel(ToQt("Фон"_w), page), 1, 0);
+  lists->addWidget(backColor_, 1, 1);
+  lists->addWidget(backOther, 1, 2);
+  lists->addWidget(new QLabel(ToQt("Узор"_w), page), 2, 0);
+  lists->addWidget(pattern_, 2, 1);
+  lists->setColumnStretch(1, 1);
+  sample_ = new CColorSample(page);
+  sample_->setObjectName(QStringLiteral("sample"));
+  sample_->m_controlText = ToQt("Цвет ячейки при печати"_w);
+  sample_->setMinimumSize(220, 48);
+  sample_->m_whiteFrame = true;
+  auto* apply = new QGroupBox(ToQt("Применить для группы"_w), page);
+  auto* applyLayout = new QHBoxLayout(apply);
+  AddBox(Client::kApplyBack, "Фон", applyLayout, apply);
+  AddBox(Client::kApplyText, "Текст", applyLayout, apply);
+  AddBox(Client::kApplyPattern, "Узор", applyLayout, apply);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(lists);
+  layout->addWidget(sample_);
+  layout->addWidget(apply);
+  layout->addStretch();
+
+  const auto chosen = [this](QComboBox* combo, int list) {
+    connect(combo, qOverload<int>(&QComboBox::activated), this, [this, list](int item) {
+      rules_.ItemChosen(list, item);
+      ShowValues();
+    });
+  };
+  chosen(textColor_, Client::kTextColor);
+  chosen(backColor_, Client::kBackColor);
+  chosen(pattern_, Client::kPattern);
+  connect(textOther, &QPushButton::clicked, this, [this] {
+    rules_.OtherColor(plat::ICellParamSheetClient::kTextOther);
+    ShowValues();
+  });
+  connect(backOther, &QPushButton::clicked, this, [this] {
+    rules_.OtherColor(plat::ICellParamSheetClient::kBackOther);
+    ShowValues();
+  });
+  return page;
+}
+
+// The combo takes the items the rules' list gained; both add in one order.
+void CCellParamSheetView::ShowColors(CColorCombo* combo, int list) {
+  const std::vector<std::uint32_t>& items = rules_.ColorItems(list);
+  if (combo->count() == 0 && !items.empty()) combo->FillStandard();
+  for (int i = combo->count(); i < static_cast<int>(items.size()); ++i)
+    combo->SelectColor(items[static_cast<std::size_t>(i)]);
+  combo->setCurrentIndex(rules_.SelectedItem(list));
+}
+
+void CCellParamSheetView::ShowValues(QLineEdit* typing) {
+  using Client = plat::ICellParamSheetClient;
+  for (const Edit& e : edits_) {
+    if (e.edit != typing) ShowText(e.edit, rules_.Text(e.page, e.control));
+    e.edit->setEnabled(rules_.IsEnabled(e.control) || e.page == Client::kPropPage);
+    if (e.page == Client::kPropPage) e.edit->setReadOnly(rules_.FormulaReadOnly());
+  }
+  for (const auto& [group, control] : radios_) {
+    const int choice = rules_.Choice(control);
+    if (QAbstractButton* radio = group->button(choice)) radio->setChecked(true);
+    for (QAbstractButton* radio : group->buttons()) radio->setEnabled(rules_.IsEnabled(control));
+  }
+  for (const auto& [box, control] : boxes_) {
+    box->setChecked(rules_.Checked(control));
+    box->setEnabled(rules_.IsEnabled(control));
+  }
+  if (textColor_) {
+    ShowColors(textColor_, Client::kTextColor);
+    ShowColors(backColor_, Client::kBackColor);
+    if (pattern_->count() == 0 && !rules_.PatternItems().empty()) pattern_->FillPatterns();
+    pattern_->setCurrentIndex(rules_.SelectedItem(Client::kPattern));
+    sample_->m_background = rules_.SampleBackground();
+    sample_->m_text = rules_.SampleText();
+    sample_->m_pattern = rules_.Pattern();
+    sample_->update();
+  }
+}
+
+void CCellParamSheetView::accept() {
+  int page = 0;
+  int refused = 0;
+  if (rules_.Ok(&page, &refused)) return QDialog::accept();
+  // The sheet stays open on the page of the refused edit.
+  const auto at = std::find(pages_.begin(), pages_.end(), page);
+  if (at != pages_.end()) tabs_->setCurrentIndex(static_cast<int>(at - pages_.begin()));
+  for (const Edit& e : edits_)
+    if (e.page == page && e.control == refused) FocusEdit(e.edit);
+}
+
+void CCellParamSheetView::reject() {
+  rules_.Cancel();
+  QDialog::reject();
+}
+
 // ---- the installed dialogs ----------------------------------------------------------
 
 bool CQtWndDialogs::RowParamDialog(plat::IRowParamDialogClient& client) {
@@ -387,6 +663,12 @@ bool CQtWndDialogs::PageSetupDialog(plat::IPageSetupDialogClient& client) {
   CPageSetupDlgView dialog(client, QApplication::activeWindow());
   g_ModalBoxShown = true;
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool CQtWndDialogs::CellParamSheet(plat::ICellParamSheetClient& client) {
+  CCellParamSheetView sheet(client, QApplication::activeWindow());
+  g_ModalBoxShown = true;
+  return sheet.exec() == QDialog::Accepted;
 }
 
 }  // namespace gui

@@ -20,6 +20,8 @@
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "db/BaseRegister.h"
+#include "forms/BlankView.h"
+#include "forms/CellParamSheet.h"
 #include "gui/AcctDialogs.h"
 #include "gui/ChildFrame.h"
 #include "gui/HelpMode.h"
@@ -193,6 +195,8 @@ int RunShell(QApplication& app, const ShellOptions& options) {
   plat::SetUi(&ui);
   CAcctWndDialogs dialogs;
   plat::IWndDialogs* previousDialogs = plat::SetWndDialogs(&dialogs);
+  // The form designer's cell sheet runs over the dialogs just installed.
+  CBlankView::Dialogs().editCells = &CClParam::EditCells;
   QtPrinter printer;
   plat::IPrinter* previousPrinter = plat::SetPrinter(&printer);
   QtRawSpooler spooler;

@@ -171,6 +171,7 @@ class CQtWndDialogs : public plat::IWndDialogs {
   bool RowParamDialog(plat::IRowParamDialogClient& client) override;
   bool PrintParamDialog(plat::IPrintParamDialogClient& client) override;
   bool PageSetupDialog(plat::IPageSetupDialogClient& client) override;
+  bool CellParamSheet(plat::ICellParamSheetClient& client) override;
 };
 
 }  // namespace gui

@@ -39,6 +39,10 @@ class HeadlessWndDialogs : public IWndDialogs {
   int pageSetupRuns = 0;
   std::deque<std::function<bool(IPrintParamDialogClient&)>> printParamAnswers;
   int printParamRuns = 0;
+  // A cell sheet answer works the client from its first page, activated;
+  // true for OK, which stands only when the client takes it.
+  std::deque<std::function<bool(ICellParamSheetClient&)>> cellSheetAnswers;
+  int cellSheetRuns = 0;
 
   bool ColumnDialog(ColumnDialogRequest& request) override;
   bool WndParamDialog(WndParamRequest& request) override;
@@ -49,6 +53,7 @@ class HeadlessWndDialogs : public IWndDialogs {
   bool RowParamDialog(IRowParamDialogClient& client) override;
   bool PageSetupDialog(IPageSetupDialogClient& client) override;
   bool PrintParamDialog(IPrintParamDialogClient& client) override;
+  bool CellParamSheet(ICellParamSheetClient& client) override;
 };
 
 // Installs a fresh HeadlessWndDialogs for the life of the object (tests),

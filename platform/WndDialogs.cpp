@@ -121,6 +121,20 @@ bool HeadlessWndDialogs::PrintParamDialog(IPrintParamDialogClient& client) {
   return PlayToOk(printParamAnswers, client);
 }
 
+bool IWndDialogs::CellParamSheet(ICellParamSheetClient& client) {
+  client.Cancel();
+  return false;
+}
+
+bool HeadlessWndDialogs::CellParamSheet(ICellParamSheetClient& client) {
+  ++cellSheetRuns;
+  const std::vector<int> pages = client.Pages();
+  if (!pages.empty()) client.Activate(pages.front());
+  if (Play(cellSheetAnswers, client) && client.Ok(nullptr, nullptr)) return true;
+  client.Cancel();
+  return false;
+}
+
 ScopedHeadlessWndDialogs::ScopedHeadlessWndDialogs() : previous_(SetWndDialogs(&dialogs_)) {}
 ScopedHeadlessWndDialogs::~ScopedHeadlessWndDialogs() { SetWndDialogs(previous_); }
 

@@ -190,6 +190,83 @@ struct IPrintParamDialogClient {
   virtual void Cancel() = 0;
 };
 
+// The cell parameters ("Параметры ячейки"): a sheet of four pages, each a
+// dialog of its own (so two pages use the number 1058), over the values of
+// one cell or of the first of a group. The rules keep every value as typed
+// and answer every control; the sheet shows the page's values and enabling
+// after every call. A page is activated each time it is shown; Ok gives
+// false when a value is refused, naming the page and the edit.
+struct ICellParamSheetClient {
+  static constexpr int kSizePage = 105;    // "Выравнивание"
+  static constexpr int kPropPage = 106;    // "Параметры"
+  static constexpr int kBorderPage = 109;  // "Рамка"
+  static constexpr int kFillPage = 118;    // "Заливка"
+  // The size page.
+  static constexpr int kWidth = 1057;
+  static constexpr int kLines = 1058;
+  static constexpr int kHAlign = 1059;  // radios: 0 left, 1 right, 2 centre
+  static constexpr int kVAlign = 1062;  // radios: 0 bottom, 1 top, 2 centre
+  static constexpr int kApplyWidth = 1094;
+  static constexpr int kApplyHAlign = 1095;
+  static constexpr int kApplyVAlign = 1096;
+  // The properties page.
+  static constexpr int kFormula = 1058;
+  static constexpr int kType = 1065;     // radios: 0 ordinary (1065), 1 picture (1066)
+  static constexpr int kDisplay = 1067;  // radios: the kinds 0 to 3
+  static constexpr int kApplyDisplay = 1093;
+  // The border page: the six boxes, the line type radios, the apply boxes.
+  static constexpr int kNoBorder = 1047;
+  static constexpr int kAround = 1048;
+  static constexpr int kTop = 1049;
+  static constexpr int kRight = 1050;
+  static constexpr int kBottom = 1051;
+  static constexpr int kLeft = 1052;
+  static constexpr int kLineType = 1053;
+  static constexpr int kApplyBorders = 1091;
+  static constexpr int kApplyLineType = 1092;
+  // The fill page.
+  static constexpr int kTextColor = 1005;
+  static constexpr int kBackColor = 1007;
+  static constexpr int kPattern = 1008;
+  static constexpr int kTextOther = 1011;
+  static constexpr int kBackOther = 1012;
+  static constexpr int kApplyText = 1099;
+  static constexpr int kApplyBack = 1100;
+  static constexpr int kApplyPattern = 1101;
+
+  virtual ~ICellParamSheetClient() = default;
+  // The pages in the order shown, and each page's caption.
+  virtual std::vector<int> Pages() const = 0;
+  virtual std::string PageCaption(int page) const = 0;
+  virtual void Activate(int page) = 0;
+  // The width, the lines or the formula.
+  virtual std::string Text(int page, int control) const = 0;
+  virtual void Typed(int page, int control, const std::string& text) = 0;
+  virtual int MaxFormulaLength() const = 0;
+  virtual bool FormulaReadOnly() const = 0;
+  // A radio group's choice; choosing the picture type asks for its file.
+  virtual int Choice(int group) const = 0;
+  virtual void Chosen(int group, int index) = 0;
+  virtual bool Checked(int control) const = 0;
+  virtual void CheckSet(int control, bool on) = 0;
+  // A radio group, a box or a list: whether the user may change it.
+  virtual bool IsEnabled(int control) const = 0;
+  // The items of a colour list (0x00BBGGRR) and the one selected; the
+  // pattern list's numbers and the pattern selected.
+  virtual const std::vector<std::uint32_t>& ColorItems(int list) const = 0;
+  virtual int SelectedItem(int list) const = 0;
+  virtual const std::vector<int>& PatternItems() const = 0;
+  virtual int Pattern() const = 0;
+  virtual void ItemChosen(int list, int item) = 0;
+  // "Другой" beside a colour list: the colour dialog.
+  virtual void OtherColor(int button) = 0;
+  // What the sample shows.
+  virtual std::uint32_t SampleBackground() const = 0;
+  virtual std::uint32_t SampleText() const = 0;
+  virtual bool Ok(int* refusedPage, int* refused) = 0;
+  virtual void Cancel() = 0;
+};
+
 struct IWndDialogs {
   virtual ~IWndDialogs() = default;
   // Runs the column dialog modally; true on OK with request updated.
@@ -208,6 +285,7 @@ struct IWndDialogs {
   virtual bool RowParamDialog(IRowParamDialogClient& client);
   virtual bool PageSetupDialog(IPageSetupDialogClient& client);
   virtual bool PrintParamDialog(IPrintParamDialogClient& client);
+  virtual bool CellParamSheet(ICellParamSheetClient& client);
 };
 
 // The installed implementation; the headless one until SetWndDialogs is called.

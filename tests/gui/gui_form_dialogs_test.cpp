@@ -1,6 +1,7 @@
 // The form's row parameters and page setup dialogs on the screen: each
 // shows its rules' values and enabling, forwards what the user types and
-// chooses, stays open on a refused value, and asks its help topics.
+// chooses, stays open on a refused value, and asks its help topics; the
+// cell sheet stays on the page of a refused value.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,8 +11,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include "app/SystemApp.h"
+#include "forms/BlankCell.h"
+#include "forms/CellParamSheet.h"
 #include "forms/PageSetupDlg.h"
 #include "forms/RowParamDlg.h"
 #include "gui/FormDialogs.h"
@@ -109,6 +113,57 @@ TEST(GuiFormDialogs, ThePageSetupTurnsWithTheTypedMarginsAndAsksItsHelp) {
             (std::vector<std::pair<int, bool>>{{0x20000 + 107, false}, {0x50000 + 1038, true}}));
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiFormDialogs, TheCellSheetStaysOnThePageOfARefusedWidthAndUndoesAPictureThatFails) {
+  guitest::App();
+  plat::ScopedHeadlessUi ui;
+  using Sheet = plat::ICellParamSheetClient;
+  CBlankCell cell;
+  cell.m_kind = kCellResult;
+  cell.m_formula = "2+3";
+  CClParam rules({&cell});
+  gui::CCellParamSheetView sheet(rules, nullptr);
+  sheet.show();
+  QCoreApplication::processEvents();
+  auto* width = sheet.findChild<QLineEdit*>(QStringLiteral("width"));
+  auto* formula = sheet.findChild<QLineEdit*>(QStringLiteral("formula"));
+  ASSERT_TRUE(width && formula);
+  EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
+  EXPECT_EQ(width->text(), QStringLiteral("25.40"));
+
+  // "Рисунок" with a file that is no picture: the message, the type as it was.
+  QRadioButton* picture = nullptr;
+  QRadioButton* ordinary = nullptr;
+  for (auto* radio : sheet.findChildren<QRadioButton*>()) {
+    if (radio->text() == QStringLiteral("Рисунок")) picture = radio;
+    if (radio->text() == QStringLiteral("Обычная")) ordinary = radio;
+  }
+  ASSERT_TRUE(picture && ordinary);
+  ui->fileAnswers.push_back("/nowhere/none.bmp");
+  picture->click();
+  EXPECT_TRUE(ordinary->isChecked());
+  EXPECT_FALSE(formula->isReadOnly());
+  EXPECT_EQ(rules.Choice(Sheet::kType), 0);
+  ASSERT_EQ(ui->messages.size(), 1u);
+
+  Type(width, QStringLiteral("0.4"));
+  EXPECT_EQ(rules.Text(Sheet::kSizePage, Sheet::kWidth), "0.4");
+  sheet.accept();
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.Tabs()->tabText(sheet.Tabs()->currentIndex()), QStringLiteral("Выравнивание"));
+  EXPECT_TRUE(width->hasFocus());
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[1].text, plat::LoadTemplate(2341, {"0.5", "500"}));
+  Type(width, QStringLiteral("7"));
+  sheet.accept();
+  EXPECT_FALSE(sheet.isVisible());
+  rules.Apply({&cell});
+  EXPECT_EQ(cell.m_width, 700);
 }
 
 }  // namespace

@@ -109,18 +109,7 @@ TEST(GuiFormEdit, AFormIsEditedWithKeysMenusAndItsTwoDialogs) {
     std::vector<std::function<bool()>> steps = guitest::ChartFormsListSteps(frame, chart);
     steps.insert(
         steps.end(),
-        {[&] {
-           if (!guitest::ShownActive(frame, list)) return false;
-           const int row = guitest::RowOf(*list, "T1");
-           if (row < 0) {
-             ADD_FAILURE() << "the form is not listed";
-             frame.close();
-             return true;
-           }
-           list->SetCurrentRow(row);
-           guitest::PostKey(guitest::GridOf(frame, list), Qt::Key_Plus, Qt::KeypadModifier);
-           return true;
-         },
+        {guitest::EnterListedForm(frame, list, "T1"),
          [&] {
            if (!Active(form) || !(view = FormViewOf(frame, form))) return false;
            keys = view;
