@@ -41,17 +41,22 @@ constexpr int kChart = 25;
 constexpr int kFormsList = 17;
 constexpr int kFormWindow = 18;
 
+// A point inside the form's cell (row, cell) in the view's viewport.
+QPoint CellPoint(gui::CBlankViewWidget* view, int row, int cell) {
+  const plat::Rect r = view->View().CellRect(row, cell);
+  return QPoint(r.left + 5 - view->horizontalScrollBar()->value(),
+                (r.top + r.bottom) / 2 - view->verticalScrollBar()->value());
+}
+
 // A click on the form's cell (row, cell), with Shift held when shift.
 void ClickCell(gui::CBlankViewWidget* view, int row, int cell, bool shift) {
-  const plat::Rect r = view->View().CellRect(row, cell);
-  const QPoint at(r.left + 5 - view->horizontalScrollBar()->value(),
-                  (r.top + r.bottom) / 2 - view->verticalScrollBar()->value());
+  const QPointF at(CellPoint(view, row, cell));
+  const QPointF global = view->viewport()->mapToGlobal(at);
   const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
   for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                       std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
-    QCoreApplication::postEvent(
-        view->viewport(), new QMouseEvent(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
-                                          Qt::LeftButton, buttons, keys));
+    QCoreApplication::postEvent(view->viewport(),
+                                new QMouseEvent(type, at, global, Qt::LeftButton, buttons, keys));
 }
 
 // The form's context menu at its current cell; once it shows, its item
@@ -83,9 +88,7 @@ void OpenSheet(gui::CMFrame& frame, gui::CBlankViewWidget* view, bool* menuShown
     });
     return true;
   });
-  const plat::Rect r = view->View().CellRect(0, 0);
-  const QPoint at(r.left + 5 - view->horizontalScrollBar()->value(),
-                  (r.top + r.bottom) / 2 - view->verticalScrollBar()->value());
+  const QPoint at = CellPoint(view, 0, 0);
   QCoreApplication::postEvent(view->viewport(),
                               new QContextMenuEvent(QContextMenuEvent::Mouse, at,
                                                     view->viewport()->mapToGlobal(at)));
