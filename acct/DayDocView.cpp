@@ -2,7 +2,6 @@
 #include "acct/DayDocView.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "acct/AcctSettings.h"
@@ -32,14 +31,6 @@ bool Balance(AcctSetting setting, double* out) {
   if (!v.IsNumber()) return false;
   *out = v.GetNumber();
   return true;
-}
-
-// The ledger's key of a day: the date as eight digits.
-std::string DayKey(const CValue& date) {
-  const CValue& d = date.Deref();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
-  return buf;
 }
 
 }  // namespace
@@ -112,7 +103,8 @@ void CDayDocView::ComputeDay(double* running, double* running2) {
   if (ledger) {
     CDbTable& l = *ledger->m_pTable;
     CTablePlace place(l, 1);
-    const std::string key = DayKey(t.GetFieldValue(days->FieldNumber(Days::D_DATE)));
+    // The ledger's order begins with the date as eight digits.
+    const std::string key = t.GetFieldValue(days->FieldNumber(Days::D_DATE)).Deref().DateKey();
     for (bool found = l.Seek(key, false); found && !l.IsEof() && l.KeyMatches(key); l.Skip(1, false)) {
       const bool receipt = l.GetFieldRaw(ledger->FieldNumber(Ledger::TYPE)) == "1";
       const double sum = l.GetFieldDouble(ledger->FieldNumber(Ledger::SUM3));
