@@ -16,6 +16,7 @@
 #include "acct/CorrHandler.h"
 #include "acct/CorrTree.h"
 #include "acct/CorrView.h"
+#include "acct/DayDocView.h"
 #include "acct/DayRestView.h"
 #include "acct/TurnSheetView.h"
 #include "acct/DocSumHandler.h"
@@ -51,6 +52,8 @@
 #include "acct/NAccountTree.h"
 #include "acct/NAccountView.h"
 #include "acct/RegDocView.h"
+#include "acct/RegGoodsView.h"
+#include "acct/WaybillView.h"
 #include "forms/RepFormTree.h"
 #include "acct/AcctPostingsView.h"
 #include "acct/ErrPostView.h"
@@ -141,6 +144,10 @@ const std::vector<CAcctWindowRow> kWindows = {
     {66, MakeView<CDocRegView>},        // the register entry of a document
     {77, MakeView<CAssetView>},         // the fixed-asset cards
     {78, MakeView<CAssetMoveView>},     // the cards of a group, moved between groups
+    // The goods lines of a document, the postings by document date, the day documents.
+    {74, MakeView<CRegGoodsView>},      // the goods lines of a register document
+    {53, MakeView<CWaybillView>},       // the postings by the dates of their documents
+    {59, MakeView<CDayDocView>},        // the goods balance of the month day by day
 };
 
 // The bases whose attach changes the links of the monthly balances.

@@ -2,12 +2,21 @@
 #include "acct/GoodsGroupView.h"
 
 #include "acct/GoodsCatalogHandler.h"
+#include "acct/RegGoodsView.h"
 #include "acct/TablePlace.h"
+#include "core/SysVars.h"
 #include "db/DbTable.h"
 #include "wnd/TblWnd.h"
 
 namespace {
 CGoodsCatalogHandler* Catalogue() { return PartnerHandler<CGoodsCatalogHandler>(CGoodsCatalogHandler::kBase); }
+
+bool AddChosen(CViewHandler* view, long, long, void* lines) {
+  if (static_cast<CRegGoodsView*>(lines)->AddChosenGoods()) return true;
+  // The goods added before stay; the rest are not tried.
+  if (view && view->m_pOwner) view->m_pOwner->m_stopRowLoop = true;
+  return false;
+}
 }  // namespace
 
 bool CGoodsGroupView::CanShow(int) {
@@ -17,6 +26,17 @@ bool CGoodsGroupView::CanShow(int) {
     w->m_actionFlag = true;
   }
   return true;
+}
+
+int CGoodsGroupView::GetChoiceAction() {
+  if (!m_pOwner || !m_pOwner->m_forChoice || !m_pOwner->m_pCaller) return 0;
+  CWndBase* linesWindow = m_pOwner->m_pCaller->m_pCaller;
+  if (!linesWindow || linesWindow->m_number != CRegGoodsView::kWindow) return 0;
+  auto* lines = dynamic_cast<CRegGoodsView*>(linesWindow->View());
+  if (!lines) return 0;
+  m_pOwner->ForEachSelectedCall(AddChosen, 0, 0, lines);
+  SetSysVar(SysVar::Last_S, CValue(true));
+  return kActionStay;
 }
 
 bool* CGoodsGroupView::MovingFlag() {

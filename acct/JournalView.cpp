@@ -55,6 +55,23 @@ void ReadJournalAmount(CJournalHandler& journal, int column, CValue* out, bool i
   if (out && includedOnly && !journal.m_pTable->GetLogicalByName("B_INC")) out->SetNumber(0.0);
 }
 
+void ReadPostingDate(CJournalHandler& journal, CValue* out) {
+  CDbTable& t = *journal.m_pTable;
+  const bool first = t.GetLogicalByName("ROOT");
+  SetSysVarLogical(SysVar::OnlySet, !(journal.IsOwnPosting(false) && first));
+  MakeDateFromDayMonth(out, t.GetFieldRawByName("B_CODE"), 0);
+}
+
+void StorePostingDate(CJournalHandler& journal, CTblWnd& window, const CValue& in) {
+  bool accepted = false;
+  journal.CanEditPosting(in, &window, &accepted);
+  if (accepted) {
+    // The operation's postings moved together: the rows are read again.
+    window.m_storeNoFollowUp = true;
+    MarkForReloading(&window);
+  }
+}
+
 bool StoreSideAccount(CJournalHandler& journal, CTblWnd& window, const CValue& in, bool clearing,
                       bool debit) {
   const std::string text = in.IsText() ? std::string(plat::Trim(in.String())) : std::string();
@@ -193,14 +210,13 @@ void CJournalView::Read(int code, CValue* out, bool shown) {
   switch (code) {
     case 1: {
       const bool first = t.GetLogicalByName("ROOT");
-      const bool own = journal->IsOwnPosting(false);
-      SetSysVarLogical(SysVar::OnlySet, !(own && first));
       const bool filtered = journal->IsFilterActive() || t.m_filterOn || table->m_filterOn;
       if (shown && !first && !filtered) {
+        SetSysVarLogical(SysVar::OnlySet, true);
         out->SetText("");
         return;
       }
-      MakeDateFromDayMonth(out, t.GetFieldRawByName("B_CODE"), 0);
+      ReadPostingDate(*journal, out);
       return;
     }
     case 2:
@@ -239,16 +255,9 @@ void CJournalView::Store(int code, CValue* out, const CValue& in, bool clearing)
   CTblWnd* table = Table();
   if (!journal || !journal->m_pTable || !table) return;
   switch (code) {
-    case 1: {
-      bool accepted = false;
-      journal->CanEditPosting(in, table, &accepted);
-      if (accepted) {
-        // The operation's postings moved together: the rows are read again.
-        table->m_storeNoFollowUp = true;
-        MarkForReloading(table);
-      }
+    case 1:
+      StorePostingDate(*journal, *table, in);
       return;
-    }
     case 2:
     case 11:
     case 12:

@@ -42,6 +42,13 @@ int FindNamedColumn(const CTblWnd& window, std::string_view name);
 // The amount of column (0 single, 1 debit, 2 credit), 0 for an excluded
 // posting in the included-only mode.
 void ReadJournalAmount(CJournalHandler& journal, int column, CValue* out, bool includedOnly);
+// The date of the current posting's operation, built from its B_CODE; a
+// date only shown (OnlySet) unless the posting is the journal's own and the
+// first of its operation.
+void ReadPostingDate(CJournalHandler& journal, CValue* out);
+// A date typed for the current posting: when the journal accepts it the
+// operation moves, and the window reads its rows again.
+void StorePostingDate(CJournalHandler& journal, CTblWnd& window, const CValue& in);
 // A side's account typed or cleared; false when it was refused.
 bool StoreSideAccount(CJournalHandler& journal, CTblWnd& window, const CValue& in, bool clearing,
                       bool debit);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/SystemApp.h"
@@ -203,6 +204,15 @@ bool OpenPanelEntry(gui::CMFrame& frame, int row) {
   if (!panel || !ShownActive(frame, panel)) return false;
   panel->SetCurrentRow(row);
   PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
+  return true;
+}
+
+bool GoIntoRow(gui::CMFrame& frame, CTblWnd& w, int column, const std::string& text) {
+  const std::vector<std::string> texts = ColumnTexts(w, column);
+  const auto it = std::find(texts.begin(), texts.end(), text);
+  if (it == texts.end()) return false;
+  w.SetCurrentRow(static_cast<int>(it - texts.begin()));
+  PostKey(GridOf(frame, &w), Qt::Key_Plus, Qt::KeypadModifier);
   return true;
 }
 

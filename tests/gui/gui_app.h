@@ -62,6 +62,9 @@ std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column);
 // A step: once the panel (window 1) is shown, Enter on its entry in row
 // (1 the chart of accounts, 2 the analytic plan).
 bool OpenPanelEntry(gui::CMFrame& frame, int row);
+// A step: the row whose column shows text made current and keypad plus
+// pressed, into its group or its inner window; false without such a row.
+bool GoIntoRow(gui::CMFrame& frame, CTblWnd& w, int column, const std::string& text);
 // Whether window is open and shown in the active child frame.
 bool ShownActive(gui::CMFrame& frame, CWndBase* window);
 // Ends a run that has not ended by itself within 30 seconds, as a failure.

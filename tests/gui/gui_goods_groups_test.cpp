@@ -34,13 +34,7 @@ TEST(GuiGoodsGroups, TheGroupsAndTheGoodsOfAGroupOpenFromThePanel) {
       auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
       auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
       auto shown = [&](CWndBase* w) { return guitest::ShownActive(frame, w); };
-      auto enterRow = [&](CTblWnd* w, const std::string& name) {
-        const int row = RowShowing(*w, 0, name);
-        if (row < 0) return false;
-        w->SetCurrentRow(row);
-        guitest::PostKey(GridOf(frame, w), Qt::Key_Plus, Qt::KeypadModifier);
-        return true;
-      };
+      auto enterRow = [&](CTblWnd* w, const std::string& name) { return guitest::GoIntoRow(frame, *w, 0, name); };
       if (QApplication::activeModalWidget()) return false;
       switch (state) {
         case 0: {
