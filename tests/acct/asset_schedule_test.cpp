@@ -17,9 +17,11 @@
 #include "db/TableRegistry.h"
 #include "db/TableUseScope.h"
 #include "db/TreeSource.h"
+#include "platform/HeadlessFrameHost.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
 #include "tests/acct/example_fixture.h"
+#include "wnd/TblWnd.h"
 
 namespace accttest {
 namespace {
@@ -276,6 +278,29 @@ TEST_F(AssetTest, RemovingAGroupMovesOnlyItsOwnCardsToTheTopGroup) {
   EXPECT_EQ(cards.GetFieldStringByName("NODE"), "0000");
   ASSERT_TRUE(cards.Seek("O00012", false));
   EXPECT_EQ(cards.GetFieldStringByName("NODE"), "0000");
+}
+
+TEST_F(AssetTest, TheGroupsWindowRemovesAGroupThroughItsTreeAndKeepsTheFixedOnes) {
+  plat::ScopedHeadlessFrameHost host;
+  ASSERT_TRUE(app_->LoadWindowsRegister());
+  ASSERT_TRUE(app_->OpenWindow(76, nullptr, false));
+  auto* groups = dynamic_cast<CTblWnd*>(app_->GetWindow(76));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(groups->m_tree);
+  ASSERT_EQ(groups->GetRowCount(), 3);
+  groups->SetCurrentRow(0);  // "0000"
+  EXPECT_FALSE(groups->DeleteCurrentRow(nullptr, nullptr));
+  EXPECT_FALSE(T(63).IsDeleted());
+  groups->SetCurrentRow(1);  // into "O***"
+  ASSERT_TRUE(groups->GoIn());
+  ASSERT_EQ(groups->GetRowCount(), 1);
+  EXPECT_TRUE(groups->DeleteCurrentRow(nullptr, nullptr));  // "O001"
+  groups->Close();
+  T(63).SetOrder(1);
+  EXPECT_FALSE(T(63).Seek("O001", false, tbl::kSeekExact));
+  T(64).SetOrder(1);
+  ASSERT_TRUE(T(64).Seek("O00001", false));
+  EXPECT_EQ(T(64).GetFieldStringByName("NODE"), "0000");
 }
 
 // The summary rows: "group/card cost costN charged chargedN;".
