@@ -37,6 +37,7 @@ void BM_RequisitesOfBothSidesForAThousandDocuments(benchmark::State& state) {
   CCodeArray call;
   bool ready = org.ok() && g_pSystemApp && g_pSystemApp->LoadWindowsRegister();
   if (ready) {
+    for (int base : {27, 28, 29}) GetTable(base)->m_sharedWanted = false;
     g_pEvaluator->SetVarNumber("A", 0);
     g_pEvaluator->SetVarNumber("B", 0);
     ready = EvalCompile("GET_FIRM('00005', @a, @b, 2)", call);
@@ -61,8 +62,9 @@ void BM_RequisitesOfBothSidesForAThousandDocuments(benchmark::State& state) {
     for (int i = 0; i < kFirmCalls; ++i)
       if (!once()) state.SkipWithError("GET_FIRM failed");
 }
-// held_open 0: each call opens and closes the organisations, bank accounts
-// and banks itself, as a form of a register window calls it; 1: they stay open.
+// The bases exclusive. held_open 0: each call opens and closes the
+// organisations, bank accounts and banks itself, as a form of a register
+// window calls it; 1: they stay open around the calls.
 BENCHMARK(BM_RequisitesOfBothSidesForAThousandDocuments)
     ->ArgName("held_open")
     ->Arg(0)
