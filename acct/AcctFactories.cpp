@@ -142,6 +142,7 @@ const std::vector<CAcctWindowRow> kWindows = {
     {57, MakeView<CRegDocView>},        // the payments to suppliers
     {62, MakeView<CNAccountView>},      // the sections of the document register
     {66, MakeView<CDocRegView>},        // the register entry of a document
+    {76, MakeView<CAssetGroupView>},    // the groups of the cards as a tree
     {77, MakeView<CAssetView>},         // the fixed-asset cards
     {78, MakeView<CAssetMoveView>},     // the cards of a group, moved between groups
     // The goods lines of a document, the postings by document date, the day documents.

@@ -21,7 +21,9 @@ bool IsRemovableAssetGroup(const std::string& node) {
 bool CAssetGroupTree::DeleteNodeRecord(bool remove) {
   if (!m_pTable || m_nodeField < 0) return false;
   const std::string node = m_pTable->GetFieldRaw(m_nodeField);
-  if (remove && !IsRemovableAssetGroup(node)) return false;
+  // Without remove the caller deletes the record next (the groups window's
+  // removal): the fixed groups are refused either way.
+  if (!IsRemovableAssetGroup(node)) return false;
   CAssetHandler* cards = m_pAssets ? m_pAssets : PartnerHandler<CAssetHandler>(CAssetHandler::kBase);
   CDbTable* base = cards ? cards->m_pTable : nullptr;
   if (base && base->IsOpen() && cards->FieldNumber(CAssetHandler::NODE) >= 0) {

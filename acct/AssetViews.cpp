@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "acct/AcctPlanView.h"
 #include "acct/AssetHandler.h"
 #include "acct/TablePlace.h"
 #include "core/Value.h"
@@ -27,6 +28,13 @@ CAssetHandler* AssetCards() { return PartnerHandler<CAssetHandler>(CAssetHandler
 void CAssetView::OnClose() {
   if (CAssetHandler* cards = AssetCards()) cards->m_moving = false;
 }
+
+bool CAssetGroupView::CanShow(int) {
+  SwitchTreeMode(m_pOwner);
+  return true;
+}
+
+int CAssetGroupView::FilterAction(int action) { return TreeLevelAction(m_pOwner, action); }
 
 bool CAssetMoveView::CanShow(int) {
   if (m_pOwner) m_pOwner->m_movable = true;

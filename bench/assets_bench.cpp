@@ -1,6 +1,9 @@
 // The fixed assets: a year's amortization of 1,000 cards of twelve-month
 // lives by the first method (12,000 schedule rows), and the summary by group
 // account of twelve months over those cards with half their months charged.
+// And the requisites a form reads once a document: 1,000 GET_FIRM calls of
+// the own organisation and a counterparty with their bank details, over the
+// delivered data set.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,7 +13,9 @@
 #include "acct/AmortHandler.h"
 #include "acct/AssetHandler.h"
 #include "app/Period.h"
+#include "app/SystemApp.h"
 #include "bench/AcctBenchData.h"
+#include "bench/ExampleBenchData.h"
 #include "builtins/Builtins.h"
 #include "core/SysVars.h"
 #include "db/DbCommon.h"
@@ -23,6 +28,48 @@ namespace {
 using acctbench::Describe;
 
 constexpr int kCards = 1000;
+constexpr int kFirmCalls = 1000;
+
+// Runs before the card file's fixture is made: the delivered data set takes
+// the bases down again when it ends.
+void BM_RequisitesOfBothSidesForAThousandDocuments(benchmark::State& state) {
+  acctbench::ExampleOrg org("tesk_assets_bench_firms");
+  CCodeArray call;
+  bool ready = org.ok() && g_pSystemApp && g_pSystemApp->LoadWindowsRegister();
+  if (ready) {
+    for (int base : {27, 28, 29}) GetTable(base)->m_sharedWanted = false;
+    g_pEvaluator->SetVarNumber("A", 0);
+    g_pEvaluator->SetVarNumber("B", 0);
+    ready = EvalCompile("GET_FIRM('00005', @a, @b, 2)", call);
+  }
+  auto once = [&] {
+    CValue result;
+    return EvalCode(call, &result) && result.Deref().Type() == VT_LOGICAL && result.Deref().GetLogical();
+  };
+  // The counterparty's bank account read, so that the calls measured are whole ones.
+  const CValue* account = ready && once() ? g_pEvaluator->FindSymbol("B")->value.Deref().ArrayItem(7) : nullptr;
+  if (!account || account->Deref().String() != "40702810000000000055") {
+    state.SkipWithError("no fixture");
+    return;
+  }
+  // The bases held open around the calls.
+  CTableUseScope held;
+  if (state.range(0)) {
+    for (int base : {27, 28, 29}) held.Add(base, 1);
+    held.Open(false);
+  }
+  for (auto _ : state)
+    for (int i = 0; i < kFirmCalls; ++i)
+      if (!once()) state.SkipWithError("GET_FIRM failed");
+}
+// The bases exclusive. held_open 0: each call opens and closes the
+// organisations, bank accounts and banks itself, as a form of a register
+// window calls it; 1: they stay open around the calls.
+BENCHMARK(BM_RequisitesOfBothSidesForAThousandDocuments)
+    ->ArgName("held_open")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 struct Fixture : acctbench::BenchFolder {
   CPeriod* period = nullptr;

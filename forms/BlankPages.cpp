@@ -20,6 +20,13 @@ CSymbol* PageVar(int index) {
   return symbol && symbol->kind == SYM_VARIABLE ? symbol : nullptr;
 }
 
+// With on place, a table window without selected rows goes back to the row
+// that was current when the form opened.
+void PutOnPlace(const CBlankWnd& w, CWndBase& linked) {
+  if (w.m_onPlace && linked.m_selCount == 0 && (linked.m_kind == 2 || linked.m_kind == 3))
+    linked.SetCurrentRow(w.m_linkedRow);
+}
+
 }  // namespace
 
 bool CBlankWnd::BeginPrinting(bool full) {
@@ -46,8 +53,7 @@ bool CBlankWnd::BeginPrinting(bool full) {
       linked->RestoreLevel(1);
       if (m_modified) linked->Build(true);
     }
-    if (m_onPlace && linked->m_selCount == 0 && (linked->m_kind == 2 || linked->m_kind == 3))
-      linked->SetCurrentRow(m_linkedRow);
+    PutOnPlace(*this, *linked);
   }
   if (m_keepPageVars && m_pageVars.ArrayCount() > 1) m_pageVars.ArrayResize(1);
   m_pageFirstRows.assign(1, 0);
@@ -60,6 +66,8 @@ void CBlankWnd::SetPage(int n) {
   m_currentPage = n;
   SetSysVar(SysVar::Pg_Count, CValue(n));
   linked->RestoreLevel(n);
+  // Page 1's level is the one the build saved, on the first row.
+  if (n == 1) PutOnPlace(*this, *linked);
   if (m_keepPageVars && m_pageVars.ArrayCount() >= n) RestoreVars(*m_pageVars.ArrayItem(n - 1));
   if (static_cast<int>(m_pageFirstRows.size()) >= n)
     SetCurrentRow(m_pageFirstRows[static_cast<std::size_t>(n - 1)]);

@@ -10,6 +10,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
 missing=()
 # The raw printer's lp, and Calc beside Writer for the office macros.
 pkgs+=(cups-client libreoffice-calc-nogui)
+# The screen tests render a printed PDF page and read its text.
+pkgs+=(poppler-utils)
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

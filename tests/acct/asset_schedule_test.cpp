@@ -17,9 +17,11 @@
 #include "db/TableRegistry.h"
 #include "db/TableUseScope.h"
 #include "db/TreeSource.h"
+#include "platform/HeadlessFrameHost.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
 #include "tests/acct/example_fixture.h"
+#include "wnd/TblWnd.h"
 
 namespace accttest {
 namespace {
@@ -230,6 +232,14 @@ TEST_F(AssetTest, ANewCardTakesTheCounterOfItsGroupsLetter) {
   EXPECT_EQ(T(64).GetFieldStringByName("T_CODE"), "X00001");
   EXPECT_EQ(T(64).GetFieldStringByName("I_CODE"), "");
   EXPECT_EQ(T(64).GetFieldDoubleByName("T_QUANT"), 0);
+  // Without the groups open the card goes to the top group.
+  scope_.reset();
+  CTableUseScope cards(64, 1);
+  ASSERT_TRUE(cards.Open(false));
+  ASSERT_FALSE(T(63).IsOpen());
+  ASSERT_TRUE(T(64).Append(false, true, nullptr, nullptr));
+  EXPECT_EQ(T(64).GetFieldStringByName("NODE"), "0000");
+  EXPECT_EQ(T(64).GetFieldStringByName("T_CODE"), "000002");
 }
 
 TEST_F(AssetTest, ANewGroupTakesItsKeyFromItsParentsLetter) {
@@ -258,6 +268,7 @@ TEST_F(AssetTest, RemovingAGroupMovesOnlyItsOwnCardsToTheTopGroup) {
   for (const char* kept : {"0000", "O***"}) {
     ASSERT_TRUE(groups.Seek(kept, false, tbl::kSeekExact));
     EXPECT_FALSE(tree->DeleteNodeRecord(true)) << kept;
+    EXPECT_FALSE(tree->DeleteNodeRecord(false)) << kept;  // the groups window deletes the record next
   }
   ASSERT_TRUE(groups.Seek("O001", false, tbl::kSeekExact));
   ASSERT_TRUE(tree->DeleteNodeRecord(true));
@@ -269,11 +280,35 @@ TEST_F(AssetTest, RemovingAGroupMovesOnlyItsOwnCardsToTheTopGroup) {
   EXPECT_EQ(cards.GetFieldStringByName("NODE"), "0000");
 }
 
+TEST_F(AssetTest, TheGroupsWindowRemovesAGroupThroughItsTreeAndKeepsTheFixedOnes) {
+  plat::ScopedHeadlessFrameHost host;
+  ASSERT_TRUE(app_->LoadWindowsRegister());
+  ASSERT_TRUE(app_->OpenWindow(76, nullptr, false));
+  auto* groups = dynamic_cast<CTblWnd*>(app_->GetWindow(76));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(groups->m_tree);
+  ASSERT_EQ(groups->GetRowCount(), 3);
+  groups->SetCurrentRow(0);  // "0000"
+  EXPECT_FALSE(groups->DeleteCurrentRow(nullptr, nullptr));
+  EXPECT_FALSE(T(63).IsDeleted());
+  groups->SetCurrentRow(1);  // into "O***"
+  ASSERT_TRUE(groups->GoIn());
+  ASSERT_EQ(groups->GetRowCount(), 1);
+  EXPECT_TRUE(groups->DeleteCurrentRow(nullptr, nullptr));  // "O001"
+  groups->Close();
+  T(63).SetOrder(1);
+  EXPECT_FALSE(T(63).Seek("O001", false, tbl::kSeekExact));
+  T(64).SetOrder(1);
+  ASSERT_TRUE(T(64).Seek("O00001", false));
+  EXPECT_EQ(T(64).GetFieldStringByName("NODE"), "0000");
+}
+
 // The summary rows: "group/card cost costN charged chargedN;".
 std::string Sums() {
   CDbTable& t = *GetTable(67);
   std::string out;
   for (t.GoTop(false); !t.IsEof(); t.Skip(1, false)) {
+    if (t.IsDeleted()) continue;
     char line[160];
     std::snprintf(line, sizeof line, "%s/%s %.2f %.2f %.2f %.2f;", std::string(plat::Trim(t.GetFieldStringByName("T_AGROUP"))).c_str(),
                   std::string(plat::Trim(t.GetFieldStringByName("T_CODE"))).c_str(), t.GetFieldDoubleByName("S_PRICE"),
@@ -321,6 +356,29 @@ TEST_F(AssetTest, TheSummaryTotalsCostAndChargedAmortizationByGroupAccount) {
   EXPECT_EQ(Sums(), all);
   ASSERT_TRUE(True("OACCOUNT(5, 6)"));
   EXPECT_EQ(Sums(), all);  // emptied first, not added to
+}
+
+TEST_F(AssetTest, TheSummaryIntoASharedWorkBaseIsTheSameOnASecondRun) {
+  // A data set that made the work base shared: it cannot be emptied at once.
+  scope_.reset();
+  CDbTable& sums = T(67);
+  const bool wanted = sums.m_sharedWanted, shared = sums.m_shared;
+  sums.m_sharedWanted = sums.m_shared = true;
+  {
+    CTableUseScope scope;
+    for (int base : {63, 64, 65, 66, 67}) scope.Add(base, 1);
+    ASSERT_TRUE(scope.Open(false));
+    ASSERT_TRUE(T(66).Seek("O00001200405", false));
+    T(66).SetFieldTextByName("INC", "T");
+    T(66).Commit();
+    const std::string once = "01/ 25000.00 0.00 694.44 0.00;01/O00001 25000.00 0.00 694.44 0.00;04/ 0.00 0.00 0.00 0.00;";
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_TRUE(True("OACCOUNT(5, 6)")) << run;
+      EXPECT_EQ(Sums(), once) << run;
+    }
+  }
+  sums.m_sharedWanted = wanted;
+  sums.m_shared = shared;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "acct/AcctSettings.h"
 #include "acct/FirmHandler.h"
+#include "acct/RequisitesReader.h"
 #include "core/Evaluator.h"
 #include "core/SysVars.h"
 #include "core/Value.h"
@@ -184,6 +186,26 @@ TEST_F(RequisitesTest, TheOwnOrganisationsMissingOfficersComeFromTheSystem) {
   const CValue& b = g_pEvaluator->FindSymbol("B")->value.Deref();
   EXPECT_EQ(Utf(a.ArrayItem(15)->String()), "Сидорова Анна");
   EXPECT_EQ(Utf(b.ArrayItem(15)->String()), "");
+}
+
+TEST_F(RequisitesTest, WithPaymentsInTheJournalTheOwnAccountIsSoughtByTheJournalsMoneyAccount) {
+  CTableUseScope journal(30, 1);
+  ASSERT_TRUE(journal.Open(false));
+  ASSERT_TRUE(GetTable(30)->Seek("103150011", false));  // 51 / 62.1
+  struct Case {
+    bool inPlat;
+    const char* type;
+    const char* key;
+  };
+  for (const Case& c : {Case{true, "04", "0000051   "}, Case{true, "05", "0000062.1 "}, Case{false, "04", "00000"}}) {
+    SetAcctSetting(AcctSetting::IN_PLAT, CValue(c.inPlat));
+    SetAcctSetting(AcctSetting::Cur_Type, CValue(c.type));
+    CFirmReader reader;
+    std::string key = "00000";
+    reader.GetBankAccount(&key);
+    EXPECT_EQ(key, c.key) << c.inPlat << c.type;
+  }
+  SetAcctSetting(AcctSetting::IN_PLAT, CValue(false));
 }
 
 }  // namespace

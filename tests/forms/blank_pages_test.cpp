@@ -53,12 +53,16 @@ TEST_F(BlankWindowTest, OnPlacePutsTheTableWindowBackOnItsRow) {
   CTblWnd table(30, 2);
   table.m_open = true;
   for (int i = 1; i <= 10; ++i) table.m_rows.emplace_back(i);
+  table.SaveLevel(1);  // as its build left it, on the first row
   table.m_curRow = 7;
   wnd.m_pLinked = &table;
   wnd.m_linkedRow = 3;
   wnd.m_onPlace = true;
   GiveSpecRows(wnd, {{"A"}});
   wnd.BeginPrinting(false);
+  EXPECT_EQ(table.m_curRow, 3);
+  // The first page starts there too.
+  wnd.SetPage(1);
   EXPECT_EQ(table.m_curRow, 3);
   table.m_open = false;
 }

@@ -2,11 +2,13 @@
 // folder laid out from the default data set, the clock on 15 March 2004, the
 // administrator logged in. From the panel: the organisations, the asset
 // groups, then all the cards with the laptop and, by keypad plus, its
-// amortization schedule.
+// amortization schedule. And the laptop moved on screen into a new group of
+// the fixed assets, as a user moves it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "app/SystemApp.h"
 #include "db/DbTable.h"
@@ -117,6 +119,132 @@ TEST(GuiAssets, OrganisationsAssetGroupsAndCardsShowFromThePanel) {
   EXPECT_EQ(cardTotals, "25000.00;|36;");
   EXPECT_EQ(schedule, "200405-200704");
   EXPECT_EQ(scheduleSums, "694.44;694.60");
+}
+
+// From the panel into the fixed assets' groups: keypad plus goes into
+// "Основные средства", F2 adds a group there that is named by typing, keypad
+// plus on "Компьютерная техника" shows its cards; F7 takes the laptop to
+// move, keypad minus goes back to the groups still moving, keypad plus on
+// the new group shows its cards in moving mode (asset_moving.png), and
+// Enter files the laptop there (asset_moved.png).
+TEST(GuiAssets, TheLaptopIsMovedIntoANewGroupOnTheScreen) {
+  constexpr int kGroups = 76;
+  constexpr int kCards = 78;
+  std::string status, movedGroups, cardsThere, laptopNode, newGroup;
+  int movingMode = 0, stage = 0;
+  bool done = false;
+  std::vector<std::string> boxes;
+  // The steps run after the start's body has returned: what they use lives here.
+  gui::CMFrame* main = nullptr;
+  CTblWnd* panel = nullptr;
+  CTblWnd* groups = nullptr;
+  CTblWnd* cards = nullptr;
+  auto shown = [&](CWndBase* w) { return guitest::ShownActive(*main, w) && GridOf(*main, w); };
+  auto press = [&](CWndBase* w, int key, int modifiers = Qt::NoModifier) {
+    guitest::PostKey(GridOf(*main, w), key, modifiers);
+  };
+  auto typeIntoFocus = [](const QString& text) {
+    for (QChar c : text) guitest::PostKey(QApplication::focusWidget(), Qt::Key_A, QString(c));
+  };
+  guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
+    main = &frame;
+    guitest::EndRunIn30Seconds(frame);
+    guitest::AcceptBoxes(&frame, &boxes);
+    panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
+    groups = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kGroups));
+    cards = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kCards));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(cards, nullptr);
+    std::vector<std::function<bool()>> steps = {
+        [&] {
+          if (!shown(panel)) return false;
+          const int row = RowShowing(*panel, 1, "Группы основных средств");
+          if (row < 0) return false;
+          panel->SetCurrentRow(row);
+          guitest::PostKey(GridOf(*main, panel), Qt::Key_Return, QStringLiteral("\r"));
+          return true;
+        },
+        [&, waited = 0]() mutable {
+          if (!shown(groups) || groups->GetRowCount() != 3 || waited++ < 5) return false;
+          groups->SetCurrentRow(RowShowing(*groups, 0, "Основные средства"));
+          press(groups, Qt::Key_Plus, Qt::KeypadModifier);
+          return true;
+        },
+        [&] {
+          if (!shown(groups) || RowShowing(*groups, 0, "Компьютерная техника") < 0) return false;
+          press(groups, Qt::Key_F2);
+          return true;
+        },
+        [&] {
+          if (!shown(groups) || groups->GetRowCount() != 2) return false;
+          newGroup = Shown(*groups, groups->m_curRow, 1);
+          groups->m_curCol = 0;
+          guitest::PostKey(GridOf(*main, groups), Qt::Key_Return, QStringLiteral("\r"));
+          return true;
+        },
+        [&] {
+          if (!QApplication::focusWidget() || QApplication::focusWidget() == GridOf(*main, groups)) return false;
+          typeIntoFocus(QStringLiteral("Оргтехника"));
+          guitest::PostKey(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+          return true;
+        },
+        [&] {
+          if (!shown(groups) || RowShowing(*groups, 0, "Оргтехника") < 0) return false;
+          groups->SetCurrentRow(RowShowing(*groups, 0, "Компьютерная техника"));
+          press(groups, Qt::Key_Plus, Qt::KeypadModifier);
+          return true;
+        },
+        [&] {
+          if (!shown(cards) || cards->GetRowCount() != 1) return false;
+          press(cards, Qt::Key_F7);
+          return true;
+        },
+        [&] {
+          if (!shown(cards) || cards->m_statusMode != 740) return false;
+          press(cards, Qt::Key_Minus, Qt::KeypadModifier);
+          return true;
+        },
+        [&] {
+          if (!shown(groups)) return false;
+          groups->SetCurrentRow(RowShowing(*groups, 0, "Оргтехника"));
+          press(groups, Qt::Key_Plus, Qt::KeypadModifier);
+          return true;
+        },
+        [&, waited = 0]() mutable {
+          if (!shown(cards)) return false;
+          if (waited++ < 5) return false;
+          movingMode = cards->m_statusMode;
+          status = main->statusBar()->currentMessage().toStdString();
+          EXPECT_TRUE(Save(*main, "asset_moving.png"));
+          guitest::PostKey(GridOf(*main, cards), Qt::Key_Return, QStringLiteral("\r"));
+          return true;
+        },
+        [&, waited = 0]() mutable {
+          if (!shown(cards) || cards->m_statusMode == 740 || cards->GetRowCount() != 1) return false;
+          if (waited++ < 5) return false;
+          cardsThere = ColumnText(*cards, 0) + "|" + ColumnText(*cards, 1);
+          // The card's own record, under the window's row.
+          cards->SetCurrentRow(0);
+          laptopNode = plat::Trim(GetTable(64)->GetFieldStringByName("NODE"));
+          EXPECT_TRUE(Save(*main, "asset_moved.png"));
+          done = true;
+          return true;
+        }};
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      steps[i] = [step = steps[i], i, &stage] {
+        if (!step()) return false;
+        stage = static_cast<int>(i) + 1;
+        return true;
+      };
+    guitest::RunSteps(frame, std::move(steps));
+  });
+  EXPECT_TRUE(done) << "steps done: " << stage;
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(newGroup, "O002");
+  EXPECT_EQ(movingMode, 740);
+  EXPECT_EQ(status, "РЕЖИМ ПЕРЕМЕЩЕНИЯ:  <Enter> закончить, <Esc> отменить.");
+  EXPECT_EQ(cardsThere, "O00001;|Ноутбук;");
+  EXPECT_EQ(laptopNode, "O002");
 }
 
 }  // namespace
