@@ -119,10 +119,12 @@ bool Area::Adopt(int fd, int memoFd, const std::string& file, std::string_view a
     return false;
   }
   translate = tr;
+  dbf_.MarkWritten();  // a new table: its header is made durable by the first flush
   if (memoFd >= 0 && !OpenMemo(false, memoFd)) {
     Close();
     return false;
   }
+  if (memoFd >= 0) dbt_.MarkWritten();
   return GoTop();
 }
 

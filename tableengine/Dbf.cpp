@@ -93,6 +93,7 @@ bool DbfFile::WriteCountMapped(const unsigned char* h) {
     }
     head_ = static_cast<char*>(p);
   }
+  written_ = true;
   return CopyMapped(head_ + 1, reinterpret_cast<const char*>(h), 7);
 }
 
@@ -146,7 +147,9 @@ bool DbfFile::ReadMapped(std::uint64_t off, char* buf, std::size_t n) {
 bool DbfFile::WriteMapped(std::uint64_t off, const char* buf, std::size_t n) {
   // A page that cannot take the bytes (no room on the disk) faults: the
   // write call then reports why.
-  return Covers(off + n) && writable_ && CopyMapped(map_ + off, buf, n);
+  if (!Covers(off + n) || !writable_) return false;
+  written_ = true;
+  return CopyMapped(map_ + off, buf, n);
 }
 
 bool DbfFile::ValidField(const NewField& f) {
@@ -326,6 +329,7 @@ void DbfFile::PatchCache(std::uint64_t off, const char* buf, std::size_t n) {
 }
 
 bool DbfFile::WriteAt(std::uint64_t off, const char* buf, std::size_t n) {
+  written_ = true;
   std::size_t done = 0;
   while (done < n) {
     ssize_t w = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(off + done));
@@ -447,13 +451,16 @@ bool DbfFile::Truncate(std::uint32_t count) {
   std::uint64_t end = RecordOffset(count + 1);
   if (!WriteAt(end, &eof, 1)) return false;
   chunks_.clear();
+  written_ = true;
   if (::ftruncate(fd_, static_cast<off_t>(end + 1)) != 0) return FailIo("Ошибка записи"_w, name_, errno);
   return true;
 }
 
 bool DbfFile::Flush() {
   if (!WritePending()) return false;
-  if (fd_ >= 0 && !FlushNow(fd_)) return FailIo("Ошибка записи"_w, name_, errno);
+  if (fd_ >= 0 && !(written_ ? FlushNow(fd_) : FlushBeforeClose(fd_)))
+    return FailIo("Ошибка записи"_w, name_, errno);
+  written_ = false;
   return true;
 }
 

@@ -47,6 +47,8 @@ class DbfFile {
   static bool ValidField(const NewField& f);
 
   int Fd() const { return fd_; }
+  // A file this process has just written in full (a new table).
+  void MarkWritten() { written_ = true; }
   unsigned char Version() const { return version_; }
   bool HasMemoVersion() const { return version_ == kDbfWithMemo; }
   const std::vector<FieldDesc>& Fields() const { return fields_; }
@@ -101,6 +103,9 @@ class DbfFile {
   }
 
   int fd_ = -1;
+  // Something was written since the file was last made durable: a close
+  // of a file only read syncs nothing.
+  bool written_ = false;
   std::string name_;
   unsigned char version_ = 0;
   std::uint32_t hdrLen_ = 0;

@@ -133,6 +133,7 @@ bool DbtFile::Write(std::string_view text, std::uint32_t& block) {
   data[text.size()] = 0x1A;
   data[text.size() + 1] = 0x1A;
   std::uint64_t off = static_cast<std::uint64_t>(next) * kDbtBlock;
+  written_ = true;
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t w = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(off + done));
@@ -157,10 +158,15 @@ bool DbtFile::Write(std::string_view text, std::uint32_t& block) {
   return true;
 }
 
-bool DbtFile::Reset() { return WriteEmpty(fd_, name_); }
+bool DbtFile::Reset() {
+  written_ = true;
+  return WriteEmpty(fd_, name_);
+}
 
 bool DbtFile::Flush() {
-  if (fd_ >= 0 && !FlushNow(fd_)) return FailIo("Ошибка записи"_w, name_, errno);
+  if (fd_ >= 0 && !(written_ ? FlushNow(fd_) : FlushBeforeClose(fd_)))
+    return FailIo("Ошибка записи"_w, name_, errno);
+  written_ = false;
   return true;
 }
 

@@ -24,6 +24,7 @@ class DbtFile {
   void CloseFile();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  void MarkWritten() { written_ = true; }
   // An empty memo file: block 0 only, next free block 1.
   static bool WriteEmpty(int fd, const std::string& name);
 
@@ -41,6 +42,7 @@ class DbtFile {
  private:
   bool ReadNext(std::uint32_t& next);
   int fd_ = -1;
+  bool written_ = false;  // since last made durable
   std::string name_;
   bool shared_ = true;
 };

@@ -180,6 +180,7 @@ struct NtxIndex::Impl {
     return true;
   }
   bool WriteAt(std::uint64_t off, const void* buf, std::size_t n) {
+    o.written_ = true;
     std::size_t done = 0;
     while (done < n) {
       ssize_t r = ::pwrite(o.fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(off + done));
@@ -1009,6 +1010,7 @@ struct NtxIndex::Impl {
     std::size_t h = b.cap.size() - 1;
     std::uint32_t top = 0;
     if (!b.Build(0, m, h, true, top) || !b.FlushBuf()) return false;
+    o.written_ = true;
     if (::ftruncate(o.fd_, static_cast<off_t>(b.next)) != 0) return FailIo(errno);
     root = top;
     freePage = 0;
@@ -1415,7 +1417,8 @@ bool NtxIndex::Check(std::uint32_t recCount, NtxCheck* result) {
 bool NtxIndex::Flush() {
   err_ = 0;
   if (fd_ < 0) return true;
-  if (!FlushNow(fd_)) return impl_->FailIo(errno);
+  if (!(written_ ? FlushNow(fd_) : FlushBeforeClose(fd_))) return impl_->FailIo(errno);
+  written_ = false;
   return true;
 }
 

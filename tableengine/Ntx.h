@@ -183,6 +183,7 @@ class NtxIndex {
  private:
   std::unique_ptr<Impl> impl_;
   int fd_ = -1;
+  bool written_ = false;  // since last made durable
   std::string path_;
   NtxMode mode_ = NtxMode::kShared;
   KeyExpr expr_;
