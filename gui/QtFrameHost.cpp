@@ -22,6 +22,7 @@
 #include "gui/Accelerators.h"
 #include "gui/ChildFrame.h"
 #include "gui/FindDialog.h"
+#include "gui/PreviewWnd.h"
 #include "gui/QtText.h"
 #include "gui/ViewWidgets.h"
 #include "wnd/Frame.h"
@@ -680,6 +681,11 @@ bool CQtFrameHost::RunModalLoop(plat::FrameHandle frame, const bool& running) {
   loops_.erase(std::find(loops_.begin(), loops_.end(), &loop));
   if (rc != kLoopEnded) quitting = true;
   return !quitting;
+}
+
+void CQtFrameHost::RunPreview(plat::IPreviewClient& client) {
+  if (frame_ && !quitting) RunPreviewIn(*frame_, client, quitting);
+  if (client.IsOpen()) client.Command(plat::IPreviewClient::kClose);
 }
 
 void CQtFrameHost::QuitModalLoops() {

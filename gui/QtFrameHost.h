@@ -104,6 +104,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool RunModalLoop(plat::FrameHandle frame, const bool& running) override;
+  void RunPreview(plat::IPreviewClient& client) override;
   void QuitModalLoops() override;
 
   // ---- routing -----------------------------------------------------------------
