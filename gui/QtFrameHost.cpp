@@ -597,8 +597,9 @@ void CQtFrameHost::RouteCommand(int command) {
   if (mainHandles && mainHandles(command) && onMainCommand) onMainCommand(command);
 }
 
-void CQtFrameHost::UpdateCommand(CCmdUi& ui) {
-  if (CChildFrame* child = ActiveChild(); child && child->isEnabled()) {
+void CQtFrameHost::UpdateCommand(CCmdUi& ui, CChildFrame* child) {
+  if (!child) child = ActiveChild();
+  if (child && child->isEnabled()) {
     if (IViewWidget* view = ViewHooksOf(child->View()); view && view->OnUpdateViewCommand(ui))
       return;
     if (CFrame* f = child->Frame(); f && f->OnUpdateCommand(ui)) return;
@@ -606,7 +607,7 @@ void CQtFrameHost::UpdateCommand(CCmdUi& ui) {
   ui.enabled = ui.id == plat::kCmdAppExit || (mainHandles && mainHandles(ui.id));
 }
 
-void CQtFrameHost::UpdateMenu(QMenu* menu) {
+void CQtFrameHost::UpdateMenu(QMenu* menu, CChildFrame* child) {
   for (QAction* a : menu->actions()) {
     if (a->isSeparator() || a->menu()) continue;
     CCmdUi ui;
@@ -615,7 +616,7 @@ void CQtFrameHost::UpdateMenu(QMenu* menu) {
     ui.enabled = a->isEnabled();
     ui.checked = a->isChecked();
     ui.text = FromQt(a->text());
-    UpdateCommand(ui);
+    UpdateCommand(ui, child);
     a->setEnabled(ui.enabled);
     if (ui.checked) a->setCheckable(true);
     a->setChecked(ui.checked);
