@@ -9,6 +9,7 @@
 #include "forms/BlankWnd.h"
 #include "forms/PageSetupDlg.h"
 #include "forms/PrintParamDlg.h"
+#include "platform/RecordingSurface.h"
 #include "wnd/Calculator.h"
 #include "wnd/Frame.h"
 
@@ -50,7 +51,7 @@ bool CMyPrev::Start() {
   m_page = m_info.minPage;
   m_zoom = kWholePage;
   // The first page is laid out at once: the highest page is then known.
-  LayOut(*m_dc);
+  LayOutUnseen();
   return true;
 }
 
@@ -58,6 +59,13 @@ void CMyPrev::LayOut(plat::ISurface& dc) {
   m_info.curPage = m_page;
   m_view.OnPrepareDC(dc, m_info);
   m_view.OnPrint(dc, m_info);
+}
+
+void CMyPrev::LayOutUnseen() {
+  // The measuring surface may take no drawing: the page goes nowhere.
+  plat::RecordingSurface scratch(m_geometry.dpiX, m_geometry.dpiY, true);
+  scratch.clip = plat::Rect{0, 0, m_geometry.physicalWidth, m_geometry.physicalHeight};
+  LayOut(scratch);
 }
 
 void CMyPrev::OnDraw(plat::ISurface& dc) {
@@ -191,7 +199,7 @@ void CMyPrev::Relayout(bool full, bool resetZoom) {
   m_page = m_info.minPage;
   if (resetZoom) m_zoom = kWholePage;
   // The first page is laid out at once, as a repaint would.
-  LayOut(*m_dc);
+  LayOutUnseen();
 }
 
 void CMyPrev::Close() {

@@ -69,6 +69,7 @@ class CMyPrev : public plat::IPreviewClient {
  private:
   // The callbacks of the current page on dc.
   void LayOut(plat::ISurface& dc);
+  void LayOutUnseen();
 
   CBlankView& m_view;
   CPrintInfo m_info;
