@@ -13,6 +13,7 @@
 #include "forms/BlankWnd.h"
 #include "forms/PageSetupDlg.h"
 #include "forms/PrintJob.h"
+#include "forms/PrintPreview.h"
 #include "platform/Literal.h"
 #include "platform/Printer.h"
 
@@ -138,6 +139,11 @@ bool CBlankView::OnCommand(int command) {
   if (command == kCmdFormPreview) command = kCmdFilePrintPreview;
   if (command == kCmdFilePrintPreview) {
     OnFilePrintPreview();
+    return true;
+  }
+  if (command == plat::IPreviewClient::kClose) {
+    // Esc in the preview reaches the form's frame.
+    if (CMyPrev* preview = CMyPrev::Running()) preview->Command(command);
     return true;
   }
   if (command == kCmdFilePrint) {

@@ -1,0 +1,180 @@
+// The print preview of a form, run through the headless host's scripted
+// steps: paging, the re-layouts after the print options and the page setup,
+// the margin guides, printing from it and every way out.
+#include <gtest/gtest.h>
+
+#include "app/SystemApp.h"
+#include "forms/PrintPreview.h"
+#include "platform/HeadlessFrameHost.h"
+#include "platform/HeadlessWndDialogs.h"
+#include "tests/forms/print_fixture.h"
+#include "wnd/MainFrameRules.h"
+
+using namespace printtest;
+
+namespace {
+
+using Prev = plat::IPreviewClient;
+
+class PreviewTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    CBlankView::SetPreviewHook(RunFormPreview);
+    app_.m_statusRefresh = true;
+  }
+  void TearDown() override {
+    CBlankView::SetPreviewHook(nullptr);
+    PrintTest::TearDown();
+  }
+  // The page the host drew last.
+  Page Shown() {
+    plat::HeadlessPrinter::Document doc;
+    doc.pages.push_back(host_->previewPage);
+    return RowsOf(doc)[0];
+  }
+  static const CPrintInfo& Info(Prev& p) { return dynamic_cast<CMyPrev&>(p).Info(); }
+  void Preview(std::vector<std::function<void(Prev&)>> steps) {
+    for (auto& step : steps) host_->previewSteps.push_back(std::move(step));
+    EXPECT_TRUE(view_->OnCommand(kCmdFilePrintPreview));
+    EXPECT_FALSE(host_->previewMode);
+    EXPECT_TRUE(app_.m_statusRefresh);  // the idle post is back
+    EXPECT_FALSE(form.m_previewShown);
+  }
+  plat::ScopedHeadlessWndDialogs dialogs;
+};
+
+Page Page1() { return Expect({"236,236 Список"}, 1, 50, 472, 118, {"236,6372 Перенос"}); }
+Page Page2() { return Expect({"236,236 Список"}, 51, 100, 472, 118, {"236,6372 Перенос"}); }
+
+TEST_F(PreviewTest, PagesShowOneByOneAndTheHighestPageGrowsAsTheyAreLaidOut) {
+  WorkedExample();
+  Preview({
+      [&](Prev& p) {
+        EXPECT_EQ(Shown(), Page1());
+        EXPECT_EQ(p.CurrentPage(), 1);
+        EXPECT_EQ(Info(p).maxPage, 2);
+        EXPECT_FALSE(p.IsEnabled(Prev::kPrev));
+        EXPECT_FALSE(app_.m_statusRefresh);  // suspended while it shows
+        p.Command(Prev::kNext);
+      },
+      [&](Prev& p) {
+        EXPECT_EQ(Shown(), Page2());
+        p.Command(Prev::kNext);
+      },
+      [&](Prev& p) {
+        EXPECT_EQ(p.CurrentPage(), 3);
+        EXPECT_EQ(Info(p).maxPage, 3);
+        EXPECT_FALSE(p.IsEnabled(Prev::kNext));
+        p.Command(Prev::kNext);  // nothing past the last page
+        EXPECT_EQ(p.CurrentPage(), 3);
+        p.Command(Prev::kPrev);
+      },
+      [&](Prev& p) {
+        EXPECT_EQ(p.CurrentPage(), 2);
+        EXPECT_EQ(Shown(), Page2());  // the page's saved state, not the walk's end
+        p.Command(Prev::kZoomIn);
+        p.Command(Prev::kZoomIn);
+        EXPECT_EQ(p.Zoom(), Prev::kTwiceWidth);
+        EXPECT_FALSE(p.IsEnabled(Prev::kZoomIn));
+        p.Command(33099);  // no command of the preview: nothing
+        EXPECT_TRUE(p.IsOpen());
+      },
+  });
+  EXPECT_EQ(host_->previewRuns, 1);
+  EXPECT_TRUE(ui_->messages.empty());  // no 61705
+  EXPECT_TRUE(printer->documents.empty());
+}
+
+TEST_F(PreviewTest, PrintOptionsLayThePagesOutAgainFromTheFirstPageAsked) {
+  WorkedExample();
+  dialogs->printParamAnswers.push_back([](plat::IPrintParamDialogClient& d) {
+    d.Typed(plat::IPrintParamDialogClient::kFirstPage, "2");
+    d.Typed(plat::IPrintParamDialogClient::kLastPage, "3");
+    return true;
+  });
+  Preview({[&](Prev& p) { p.Command(CMyPrev::kCmdPrintParams); },
+           [&](Prev& p) {
+             EXPECT_EQ(p.CurrentPage(), 2);
+             EXPECT_EQ(Shown(), Page2());
+             EXPECT_FALSE(p.IsEnabled(Prev::kPrev));
+           }});
+  EXPECT_EQ(dialogs->printParamRuns, 1);
+}
+
+TEST_F(PreviewTest, MarginGuidesAreDrawnWhileOn) {
+  WorkedExample();
+  const auto dotted = [&] {
+    int n = 0;
+    for (const std::string& call : host_->previewPage) n += call == "pen 000000 6 dotted";
+    return n > 0;
+  };
+  Preview({[&](Prev& p) {
+             EXPECT_FALSE(dotted());
+             p.Command(CMyPrev::kCmdPageGuides);
+           },
+           [&](Prev& p) {
+             EXPECT_TRUE(dotted());
+             p.Command(CMyPrev::kCmdPageGuides);
+           },
+           [&](Prev&) { EXPECT_FALSE(dotted()); }});
+}
+
+TEST_F(PreviewTest, PrintingFromThePreviewClosesItAndTheJobsEndStartsThePrint) {
+  WorkedExample();
+  SetSysVarLogical(SysVar::Stop, true);
+  Preview({[&](Prev& p) { p.Command(Prev::kPrint); }});
+  EXPECT_FALSE(SysVarLogical(SysVar::Stop));
+  EXPECT_EQ(widget.posted, std::vector<int>{kCmdFilePrint});
+  EXPECT_TRUE(printer->documents.empty());  // the print runs from the posted command
+}
+
+TEST_F(PreviewTest, ThePageSetupTurningThePaperReopensThePreviewElseLaysOutAgain) {
+  WorkedExample();
+  dialogs->pageSetupAnswers.push_back([](plat::IPageSetupDialogClient& d) {
+    return d.OrientationChosen(true, nullptr);
+  });
+  Preview({[&](Prev& p) { p.Command(CMyPrev::kCmdPageSetup); }});
+  EXPECT_EQ(widget.posted, std::vector<int>{kCmdFilePrintPreview});
+  EXPECT_TRUE(form.m_modified);
+
+  form.m_modified = false;
+  dialogs->pageSetupAnswers.push_back([](plat::IPageSetupDialogClient& d) {
+    d.Typed(plat::IPageSetupDialogClient::kTop, "20");
+    return true;
+  });
+  Preview({[&](Prev& p) {
+             EXPECT_GT(p.PageWidth(), p.PageHeight());  // opened again in landscape
+             EXPECT_EQ(form.m_paperWidth, 29700);
+             EXPECT_EQ(form.m_paperHeight, 21000);
+             p.Command(CMyPrev::kCmdPageSetup);
+             EXPECT_TRUE(p.IsOpen());
+           },
+           [&](Prev& p) { EXPECT_EQ(p.CurrentPage(), 1); }});
+  EXPECT_EQ(form.m_formMargins.top, 2000);
+  EXPECT_TRUE(form.m_modified);
+}
+
+TEST_F(PreviewTest, TheCalculatorRunsAndTheFontIsTheLinkedFontsOnly) {
+  WorkedExample();
+  Preview({[&](Prev& p) {
+    EXPECT_FALSE(p.IsEnabled(CMyPrev::kCmdFont));
+    p.Command(CMyPrev::kCmdFont);  // an ordinary form: nothing
+    p.Command(CMyPrev::kCmdCalculator);
+  }});
+  EXPECT_EQ(dialogs->calculatorRuns, 1);
+  EXPECT_TRUE(ui_->fontDialogs.empty());
+}
+
+TEST_F(PreviewTest, AnActivatedMainFrameLeavesTheIdlePostSuspended) {
+  CMainFrameRules rules;
+  rules.m_printPreview = true;
+  app_.m_statusRefresh = false;
+  rules.OnActivate(true);
+  EXPECT_FALSE(app_.m_statusRefresh);
+  rules.m_printPreview = false;
+  rules.OnActivate(true);
+  EXPECT_TRUE(app_.m_statusRefresh);
+}
+
+}  // namespace
