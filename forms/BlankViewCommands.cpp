@@ -84,6 +84,9 @@ bool CBlankView::OnCreate() {
 }
 
 void CBlankView::OnDestroy() {
+  // A preview that outlives its view touches it no more.
+  if (CMyPrev* preview = CMyPrev::Running(); preview && preview->View() == this)
+    preview->ViewGone();
   if (m_pWnd && m_pWnd->m_pView == this) m_pWnd->m_pView = nullptr;
   m_pWnd = nullptr;
   if (m_dragKind != 0 && m_pWidget) m_pWidget->HideDragLine();

@@ -4,6 +4,7 @@
 
 #include "app/SystemApp.h"
 #include "core/Fonts.h"
+#include "core/Messages.h"
 #include "core/SysVars.h"
 #include "forms/BlankView.h"
 #include "forms/BlankWnd.h"
@@ -25,18 +26,15 @@ CMyPrev::CMyPrev(CBlankView& view) : m_view(view) {
 }
 
 CMyPrev::~CMyPrev() {
-  if (m_open) Close();
+  Close();
+  EndJob();
   if (g_pSystemApp) g_pSystemApp->m_statusRefresh = true;
-}
-
-plat::FrameHandle CMyPrev::Frame() const {
-  const CBlankWnd* w = m_view.Window();
-  return w ? w->m_frame : 0;
 }
 
 bool CMyPrev::Start() {
   CBlankWnd* w = m_view.Window();
   if (!w) return false;
+  m_frame = w->m_frame;
   m_geometry = plat::Printer().Geometry();
   if (m_geometry.physicalWidth <= 0 || m_geometry.physicalHeight <= 0 || m_geometry.dpiX <= 0 ||
       m_geometry.dpiY <= 0)
@@ -46,7 +44,7 @@ bool CMyPrev::Start() {
   if (!m_view.OnPreparePrinting(m_info)) return false;
   // The printer may have turned with the form.
   m_geometry = plat::Printer().Geometry();
-  m_open = true;
+  m_open = m_jobOpen = true;
   m_view.OnBeginPrinting(*m_dc, m_info);
   m_page = m_info.minPage;
   m_zoom = kWholePage;
@@ -56,6 +54,9 @@ bool CMyPrev::Start() {
 }
 
 void CMyPrev::LayOut(plat::ISurface& dc) {
+  // A page is laid out inside the host's drawing: the Esc poll of the
+  // layout would run the preview's own loop in the middle of it.
+  const CKeyPollHold hold;
   m_info.curPage = m_page;
   m_view.OnPrepareDC(dc, m_info);
   m_view.OnPrint(dc, m_info);
@@ -79,6 +80,7 @@ void CMyPrev::OnDraw(plat::ISurface& dc) {
     m_zoom = kWholePage;
   }
   m_painting = false;
+  if (m_closeAfterPainting) Close();
 }
 
 bool CMyPrev::IsEnabled(int command) const {
@@ -88,7 +90,7 @@ bool CMyPrev::IsEnabled(int command) const {
     case kZoomIn: return m_zoom < kTwiceWidth;
     case kZoomOut: return m_zoom > kWholePage;
     case kCmdFont: {
-      const CBlankWnd* w = m_view.Window();
+      const CBlankWnd* w = m_open ? m_view.Window() : nullptr;
       return w && w->m_linkedFont;
     }
     default: return m_open;
@@ -97,6 +99,11 @@ bool CMyPrev::IsEnabled(int command) const {
 
 void CMyPrev::Command(int command) {
   if (!m_open) return;
+  if (m_painting) {
+    // Input that reached a page being laid out: only a close is kept.
+    if (command == kClose) m_closeAfterPainting = true;
+    return;
+  }
   if (command >= 33000 && command <= 34000) return OnPreviewCommand(command);
   switch (command) {
     case kClose: Close(); break;
@@ -118,8 +125,9 @@ void CMyPrev::Command(int command) {
 }
 
 void CMyPrev::OnContextMenu() {
+  if (!m_open || m_painting) return;
   CBlankWnd* w = m_view.Window();
-  if (!w || !m_open) return;
+  if (!w) return;
   CPopupEntry* popup = g_pSystemApp ? g_pSystemApp->FindPopup(kPreviewPopup) : nullptr;
   if (!popup || !popup->m_pMenu || !w->m_frame) return;
   if (w->m_pFrame) w->m_pFrame->m_popupNumber = kPreviewPopup;
@@ -202,18 +210,28 @@ void CMyPrev::Relayout(bool full, bool resetZoom) {
   LayOutUnseen();
 }
 
-void CMyPrev::Close() {
-  if (!m_open) return;
-  m_open = false;
+void CMyPrev::Close() { m_open = false; }
+
+void CMyPrev::EndJob() {
+  if (!m_jobOpen) return;
+  m_jobOpen = false;
   m_view.OnEndPrinting(m_info);
+}
+
+void CMyPrev::ViewGone() {
+  m_viewGone = true;
+  m_open = m_jobOpen = false;
 }
 
 bool RunFormPreview(CBlankView& view) {
   if (g_running) return true;  // one preview at a time
   CMyPrev preview(view);
-  if (!preview.Start()) return false;
   g_running = &preview;
-  plat::FrameHost().RunPreview(preview);
+  const bool started = preview.Start();
+  if (started) plat::FrameHost().RunPreview(preview);
+  // The job ends here, the preview's loop left.
+  preview.Close();
+  preview.EndJob();
   g_running = nullptr;
-  return true;
+  return started;
 }

@@ -5,8 +5,11 @@
 // printout breaks; no document is started. The preview shows in place of
 // the work area through the frame host's RunPreview. While a CMyPrev lives
 // the application's idle-time command post is suspended; every way out
-// (close, print, an orientation change, the program's exit) ends the view's
-// print job, whose end may then print or reopen the preview.
+// (close, print, an orientation change, the program's exit) ends the
+// preview's loop first and the view's print job after it, outside the loop:
+// the job's end may close a form window opened only to be previewed, post
+// the print or the preview again, and none of that may run inside the loop
+// that still shows the form.
 #include <memory>
 
 #include "forms/PrintInfo.h"
@@ -44,8 +47,12 @@ class CMyPrev : public plat::IPreviewClient {
   void EditPageSetup();
   // The pages laid out again from the first page.
   void Relayout(bool full, bool resetZoom);
-  // Ends the view's print job and the preview.
+  // Ends the preview: its loop stops; the job ends with EndJob.
   void Close();
+  // The view's print job ended, once.
+  void EndJob();
+  // The view is being destroyed: nothing of it is touched any more.
+  void ViewGone();
 
   // ---- the client --------------------------------------------------------
   int PageWidth() const override { return m_geometry.physicalWidth; }
@@ -62,7 +69,8 @@ class CMyPrev : public plat::IPreviewClient {
 
   const CPrintInfo& Info() const { return m_info; }
   // The frame of the form previewed.
-  plat::FrameHandle Frame() const;
+  plat::FrameHandle Frame() const { return m_frame; }
+  const CBlankView* View() const { return m_viewGone ? nullptr : &m_view; }
   // The preview that shows, null when none does.
   static CMyPrev* Running();
 
@@ -75,11 +83,14 @@ class CMyPrev : public plat::IPreviewClient {
   CPrintInfo m_info;
   plat::PageGeometry m_geometry;
   std::unique_ptr<plat::ISurface> m_dc;  // the printer's: what the pages are measured on
+  plat::FrameHandle m_frame = 0;
   int m_page = 1;
   int m_zoom = kWholePage;
   bool m_open = false;
+  bool m_jobOpen = false;
+  bool m_viewGone = false;
   bool m_painting = false;
-  bool m_idleWasOn = false;
+  bool m_closeAfterPainting = false;  // a close asked while a page was laid out
 };
 
 // The preview of the form view, run until it closes; false when it could

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "gui/MFrame.h"
@@ -22,7 +23,10 @@ using namespace plat::literals;
 
 namespace gui {
 
-// The page: white paper with a shadow, drawn by the client at the zoom.
+// The page: white paper with a shadow. The client draws it at the zoom into
+// an image outside any paint event, since laying a page out runs the form's
+// code, which may open a box or move the linked window; the paint event only
+// shows that image.
 class CPreviewWnd::Page : public QWidget {
  public:
   Page(CPreviewWnd& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
@@ -51,13 +55,11 @@ class CPreviewWnd::Page : public QWidget {
            std::max(viewport.height(), paper.height() + 2 * kGap));
     paper_ = paper;
   }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
+  // The client's page drawn into the image.
+  void Render() {
     plat::IPreviewClient& c = owner_.client_;
-    QPainter out(this);
-    out.fillRect(rect(), QColor(128, 128, 128));
-    if (!c.IsOpen() || paper_.isEmpty()) return;
+    if (rendering_ || !c.IsOpen() || paper_.isEmpty()) return;
+    rendering_ = true;
     QImage image(paper_, QImage::Format_RGB32);
     image.fill(Qt::white);
     // The surface reports the printer's resolution; the painter scales it down.
@@ -71,10 +73,18 @@ class CPreviewWnd::Page : public QWidget {
       QtSurface surface(painter, true);
       c.DrawPage(surface);
     }
-    owner_.UpdateActions();  // drawing may have found more pages
+    image_ = std::move(image);
+    rendering_ = false;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter out(this);
+    out.fillRect(rect(), QColor(128, 128, 128));
+    if (!owner_.client_.IsOpen() || image_.isNull()) return;
     const int x = std::max(kGap, (width() - paper_.width()) / 2);
     out.fillRect(QRect(x + 4, kGap + 4, paper_.width(), paper_.height()), Qt::black);
-    out.drawImage(x, kGap, image);
+    out.drawImage(QRect(QPoint(x, kGap), paper_), image_);
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     owner_.client_.ContextMenu();
@@ -86,6 +96,8 @@ class CPreviewWnd::Page : public QWidget {
   static constexpr int kGap = 12;
   CPreviewWnd& owner_;
   QSize paper_;
+  QImage image_;
+  bool rendering_ = false;
 };
 
 CPreviewWnd::CPreviewWnd(plat::IPreviewClient& client, QWidget* parent)
@@ -126,9 +138,16 @@ void CPreviewWnd::UpdateActions() {
 }
 
 void CPreviewWnd::Refresh() {
-  UpdateActions();
   page_->Fit(scroll_->viewport()->size());
+  page_->Render();
+  UpdateActions();  // drawing may have found more pages
   page_->update();
+}
+
+void CPreviewWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Drawn again once the layout has given the area its new size.
+  QTimer::singleShot(0, this, &CPreviewWnd::Refresh);
 }
 
 void CPreviewWnd::keyPressEvent(QKeyEvent* event) {

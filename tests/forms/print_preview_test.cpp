@@ -3,11 +3,13 @@
 // the margin guides, printing from it and every way out.
 #include <gtest/gtest.h>
 
+#include "app/MenuData.h"
 #include "app/SystemApp.h"
 #include "forms/PrintPreview.h"
 #include "platform/HeadlessFrameHost.h"
 #include "platform/HeadlessWndDialogs.h"
 #include "tests/forms/print_fixture.h"
+#include "wnd/Frame.h"
 #include "wnd/MainFrameRules.h"
 
 using namespace printtest;
@@ -123,7 +125,11 @@ TEST_F(PreviewTest, MarginGuidesAreDrawnWhileOn) {
 TEST_F(PreviewTest, PrintingFromThePreviewClosesItAndTheJobsEndStartsThePrint) {
   WorkedExample();
   SetSysVarLogical(SysVar::Stop, true);
-  Preview({[&](Prev& p) { p.Command(Prev::kPrint); }});
+  Preview({[&](Prev& p) {
+    p.Command(Prev::kPrint);
+    EXPECT_FALSE(p.IsOpen());
+    EXPECT_TRUE(widget.posted.empty());  // the job ends once the preview's loop is left
+  }});
   EXPECT_FALSE(SysVarLogical(SysVar::Stop));
   EXPECT_EQ(widget.posted, std::vector<int>{kCmdFilePrint});
   EXPECT_TRUE(printer->documents.empty());  // the print runs from the posted command
@@ -134,7 +140,10 @@ TEST_F(PreviewTest, ThePageSetupTurningThePaperReopensThePreviewElseLaysOutAgain
   dialogs->pageSetupAnswers.push_back([](plat::IPageSetupDialogClient& d) {
     return d.OrientationChosen(true, nullptr);
   });
-  Preview({[&](Prev& p) { p.Command(CMyPrev::kCmdPageSetup); }});
+  Preview({[&](Prev& p) {
+    p.Command(CMyPrev::kCmdPageSetup);
+    EXPECT_TRUE(widget.posted.empty());  // never posted into the loop that closes
+  }});
   EXPECT_EQ(widget.posted, std::vector<int>{kCmdFilePrintPreview});
   EXPECT_TRUE(form.m_modified);
 
@@ -164,6 +173,115 @@ TEST_F(PreviewTest, TheCalculatorRunsAndTheFontIsTheLinkedFontsOnly) {
   }});
   EXPECT_EQ(dialogs->calculatorRuns, 1);
   EXPECT_TRUE(ui_->fontDialogs.empty());
+}
+
+TEST_F(PreviewTest, LayingAPageOutLeavesTheKeysWaitingAndEscReachesTheFormsFrame) {
+  // An Esc that waits while the page is laid out is neither taken as the
+  // print's stop nor dispatched inside the preview's drawing.
+  WorkedExample();
+  ui_->pendingKeys = {plat::kVkEscape};
+  ui_->polledKeys.clear();
+  Preview({[&](Prev& p) {
+             EXPECT_EQ(Shown(), Page1());
+             p.Command(Prev::kNext);
+           },
+           [&](Prev& p) {
+             EXPECT_EQ(Shown(), Page2());
+             EXPECT_TRUE(ui_->polledKeys.empty());
+             EXPECT_EQ(ui_->pendingKeys, std::deque<int>{plat::kVkEscape});
+             // Esc as the main frame sends it in the preview mode.
+             EXPECT_TRUE(view_->OnCommand(Prev::kClose));
+             EXPECT_FALSE(p.IsOpen());
+           }});
+  EXPECT_EQ(host_->previewRuns, 1);
+}
+
+TEST_F(PreviewTest, AViewDestroyedWhileItsPreviewShowsIsTouchedNoMore) {
+  WorkedExample();
+  CBlankView* view = view_.get();
+  host_->previewSteps.push_back([&](Prev& p) {
+    view_.reset();
+    EXPECT_FALSE(p.IsOpen());
+    EXPECT_EQ(CMyPrev::Running()->View(), nullptr);
+  });
+  EXPECT_TRUE(view->OnCommand(kCmdFilePrintPreview));
+  EXPECT_EQ(CMyPrev::Running(), nullptr);
+  EXPECT_TRUE(app_.m_statusRefresh);
+  EXPECT_TRUE(widget.posted.empty());
+}
+
+TEST_F(PreviewTest, ThePreviewsMenuIsPopupSixWithTheFontForALinkedFontFormOnly) {
+  plat::Menu menu;
+  for (const int id : {CMyPrev::kCmdFont, CMyPrev::kCmdPageGuides}) menu.AppendCommand(id, "item");
+  CPopupEntry popup;
+  popup.m_number = kPreviewPopup;
+  popup.m_pMenu = &menu;
+  popup.m_itemIds = {CMyPrev::kCmdFont, CMyPrev::kCmdPageGuides};
+  app_.m_popups.push_back(popup);
+  CMenuCmd font;
+  font.m_id = CMyPrev::kCmdFont;
+  Records(130);
+  window_->m_rowHeight = 100;
+  for (const bool linkedFont : {false, true}) {
+    SCOPED_TRACE(linkedFont);
+    Form({{"Шапка"}, {"", kRowRepeatStart}});
+    form.m_linkedFont = linkedFont;
+    form.m_font.height = -16;
+    GiveFrame(form);
+    bool fontEnabled = !linkedFont;
+    host_->popupAnswers = {CMyPrev::kCmdPageGuides};
+    ui_->fontAnswers.push_back(plat::HeadlessUi::FontAnswer{form.m_font, 240});
+    ui_->fontAnswers.back()->font.height = -32;
+    int rowHeight = 0;
+    Preview({[&](Prev& p) {
+               host_->ClearRecords();
+               p.ContextMenu();
+               EXPECT_EQ(host_->calls, std::vector<std::string>{"popup 18 2"});  // the form's frame
+               EXPECT_TRUE(view_->m_pageGuides);  // the item chosen
+               // What the menu's update pass asks of the form while popup 6 shows.
+               form.m_pFrame->m_popupNumber = kPreviewPopup;
+               fontEnabled = true;
+               form.UpdateCommand(fontEnabled, font);
+               form.m_pFrame->m_popupNumber = 0;
+               EXPECT_EQ(p.IsEnabled(CMyPrev::kCmdFont), linkedFont);
+               rowHeight = form.m_linkedRowHeight;
+               form.m_linkedRowHeight = 1;  // scaled again from the printer's measure
+               p.Command(CMyPrev::kCmdFont);
+             },
+             [&](Prev&) {}});
+    EXPECT_EQ(form.m_pFrame->m_popupNumber, 0);
+    EXPECT_EQ(fontEnabled, linkedFont);
+    // The font chosen scales the linked window's rows again.
+    EXPECT_EQ(ui_->fontDialogs.size(), linkedFont ? 1u : 0u);
+    EXPECT_EQ(form.m_linkedRowHeight, linkedFont ? rowHeight : 1);
+    ui_->fontAnswers.clear();
+    ui_->fontDialogs.clear();
+  }
+}
+
+TEST_F(PreviewTest, WhileThePreviewShowsTheIdlePassPostsNoStatusUpdate) {
+  WorkedExample();
+  GiveFrame(form);
+  form.m_statusUpdate = true;
+  app_.m_pActiveWindow = &form;
+  CMainFrameRules rules;
+  // Whether one idle pass posts the status update.
+  const auto posts = [&] {
+    host_->ClearRecords();
+    app_.OnIdle(0);
+    for (const std::string& call : host_->calls)
+      if (call.rfind("post ", 0) == 0 && call.ends_with(" " + std::to_string(plat::kCmdUpdateStatus)))
+        return true;
+    return false;
+  };
+  Preview({[&](Prev&) {
+    EXPECT_FALSE(posts());
+    rules.m_printPreview = true;
+    rules.OnActivate(true);  // the main frame activated again
+    EXPECT_FALSE(posts());
+  }});
+  EXPECT_TRUE(posts());
+  app_.m_pActiveWindow = nullptr;
 }
 
 TEST_F(PreviewTest, AnActivatedMainFrameLeavesTheIdlePostSuspended) {

@@ -15,6 +15,7 @@
 #include "forms/BlankWnd.h"
 #include "gui/BlankViewWidget.h"
 #include "gui/ChildFrame.h"
+#include "gui/GridWidget.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
 #include "gui/Shell.h"
@@ -65,6 +66,22 @@ inline std::vector<std::function<bool()>> ChartFormsListSteps(gui::CMFrame& fram
             PostKey(GridOf(frame, chart), Qt::Key_F12);
             return true;
           }};
+}
+
+// A step: once the forms list shows, the keypad's plus on the form code,
+// which opens that form in the form window; a form not listed ends the run
+// as a failure.
+inline bool OpenListedForm(gui::CMFrame& frame, CTblWnd* list, const std::string& code) {
+  if (!ShownActive(frame, list)) return false;
+  const int row = RowOf(*list, code);
+  if (row < 0) {
+    ADD_FAILURE() << "form " << code << " is not in the forms list";
+    frame.close();
+    return true;
+  }
+  list->SetCurrentRow(row);
+  PostKey(GridOf(frame, list), Qt::Key_Plus, Qt::KeypadModifier);
+  return true;
 }
 
 // The last steps, once the form's frame was closed: Esc in the forms list,
