@@ -57,9 +57,15 @@ void CMyPrev::LayOut(plat::ISurface& dc) {
   // A page is laid out inside the host's drawing: the Esc poll of the
   // layout would run the preview's own loop in the middle of it.
   const CKeyPollHold hold;
+  const int lowest = m_info.minPage;
   m_info.curPage = m_page;
   m_view.OnPrepareDC(dc, m_info);
   m_view.OnPrint(dc, m_info);
+  if (m_info.minPage != lowest) {
+    // The first page asked for lies beyond the form: its last page shows.
+    m_page = m_info.curPage;
+    m_zoom = kWholePage;
+  }
 }
 
 void CMyPrev::LayOutUnseen() {
@@ -72,13 +78,7 @@ void CMyPrev::LayOutUnseen() {
 void CMyPrev::OnDraw(plat::ISurface& dc) {
   if (m_painting || !m_open) return;
   m_painting = true;
-  const int lowest = m_info.minPage;
   LayOut(dc);
-  if (m_info.minPage != lowest) {
-    // The first page asked for lies beyond the form: its last page shows.
-    m_page = m_info.curPage;
-    m_zoom = kWholePage;
-  }
   m_painting = false;
   if (m_closeAfterPainting) Close();
 }

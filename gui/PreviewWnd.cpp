@@ -17,11 +17,19 @@
 #include "gui/MFrame.h"
 #include "gui/QtSurface.h"
 #include "gui/QtText.h"
-#include "platform/Literal.h"
-
-using namespace plat::literals;
+#include "platform/StringTable.h"
 
 namespace gui {
+namespace {
+
+constexpr int kMsgPrint = 2360;  // the toolbar's buttons
+constexpr int kMsgNext = 2361;
+constexpr int kMsgPrev = 2362;
+constexpr int kMsgZoomIn = 2363;
+constexpr int kMsgZoomOut = 2364;
+constexpr int kMsgClose = 2365;
+
+}  // namespace
 
 // The page: white paper with a shadow. The client draws it at the zoom into
 // an image outside any paint event, since laying a page out runs the form's
@@ -106,11 +114,14 @@ CPreviewWnd::CPreviewWnd(plat::IPreviewClient& client, QWidget* parent)
   setObjectName(QStringLiteral("preview"));
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("previewBar"));
-  const std::pair<int, std::string_view> buttons[] = {
-      {C::kPrint, "Печать…"_w},      {C::kNext, "Следующая"_w}, {C::kPrev, "Предыдущая"_w},
-      {C::kZoomIn, "Увеличить"_w},   {C::kZoomOut, "Уменьшить"_w}, {C::kClose, "Закрыть"_w}};
+  // Each button's text is "caption\ntooltip".
+  const std::pair<int, int> buttons[] = {{C::kPrint, kMsgPrint},     {C::kNext, kMsgNext},
+                                         {C::kPrev, kMsgPrev},       {C::kZoomIn, kMsgZoomIn},
+                                         {C::kZoomOut, kMsgZoomOut}, {C::kClose, kMsgClose}};
   for (const auto& [command, text] : buttons) {
-    QAction* action = bar->addAction(ToQt(text));
+    const QStringList parts = ToQt(plat::LoadString(text)).split(QLatin1Char('\n'));
+    QAction* action = bar->addAction(parts.front());
+    if (parts.size() > 1) action->setToolTip(parts.back());
     action->setObjectName(QStringLiteral("preview%1").arg(command));
     connect(action, &QAction::triggered, this, [this, command = command] { Run(command); });
     actions_.emplace_back(action, command);

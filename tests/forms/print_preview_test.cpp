@@ -104,6 +104,34 @@ TEST_F(PreviewTest, PrintOptionsLayThePagesOutAgainFromTheFirstPageAsked) {
   EXPECT_EQ(dialogs->printParamRuns, 1);
 }
 
+TEST_F(PreviewTest, AFormWithoutDataShowsOnePageWithItsHeader) {
+  WorkedExample(0);
+  Preview({[&](Prev& p) {
+    EXPECT_EQ(p.CurrentPage(), 1);
+    EXPECT_EQ(Shown().front(), "236,236 Список");
+    EXPECT_FALSE(p.IsEnabled(Prev::kNext));
+  }});
+}
+
+TEST_F(PreviewTest, AFirstPageBeyondTheFormsEndShowsItsLastPage) {
+  WorkedExample();
+  SetSysVar(SysVar::Pg_Start, CValue(9));
+  form.m_firstPage = 9;
+  Page shown;
+  Preview({[&](Prev& p) {
+    EXPECT_EQ(p.CurrentPage(), 3);
+    shown = Shown();
+    EXPECT_FALSE(p.IsEnabled(Prev::kNext));
+  }});
+  // The page the printout gives under the same option.
+  form.m_firstPage = 9;
+  Again();
+  const std::vector<Page> printed = Print();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(shown, printed[0]);
+  EXPECT_EQ(shown[1], "236,472 101");
+}
+
 TEST_F(PreviewTest, MarginGuidesAreDrawnWhileOn) {
   WorkedExample();
   const auto dotted = [&] {
