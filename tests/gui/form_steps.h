@@ -1,7 +1,7 @@
 #pragma once
 // Steps of the screen tests that work in a form window: the view of a form,
-// whether a window is the active one, and the chart's form added to the
-// forms base for its forms list.
+// whether a window is the active one, the chart's form added to the forms
+// base for its forms list, and a form entered from that list.
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -68,20 +68,21 @@ inline std::vector<std::function<bool()>> ChartFormsListSteps(gui::CMFrame& fram
           }};
 }
 
-// A step: once the forms list shows, the keypad's plus on the form code,
-// which opens that form in the form window; a form not listed ends the run
-// as a failure.
-inline bool OpenListedForm(gui::CMFrame& frame, CTblWnd* list, const std::string& code) {
-  if (!ShownActive(frame, list)) return false;
-  const int row = RowOf(*list, code);
-  if (row < 0) {
-    ADD_FAILURE() << "form " << code << " is not in the forms list";
-    frame.close();
+// A step: once the forms list shows, its form code entered with the
+// keypad's plus (Enter there edits the form's name).
+inline std::function<bool()> EnterListedForm(gui::CMFrame& frame, CTblWnd* list, const char* code) {
+  return [&frame, list, code] {
+    if (!ShownActive(frame, list)) return false;
+    const int row = RowOf(*list, code);
+    if (row < 0) {
+      ADD_FAILURE() << "form " << code << " is not in the forms list";
+      frame.close();
+      return true;
+    }
+    list->SetCurrentRow(row);
+    PostKey(GridOf(frame, list), Qt::Key_Plus, Qt::KeypadModifier);
     return true;
-  }
-  list->SetCurrentRow(row);
-  PostKey(GridOf(frame, list), Qt::Key_Plus, Qt::KeypadModifier);
-  return true;
+  };
 }
 
 // The last steps, once the form's frame was closed: Esc in the forms list,

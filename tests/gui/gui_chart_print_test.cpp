@@ -57,7 +57,7 @@ TEST(GuiChartPrint, TheChartsListFormReadsTheChartWhileAnotherWindowHasTheFocus)
            guitest::PostKey(guitest::GridOf(frame, chart), Qt::Key_F12);
            return true;
          },
-         [&] { return guitest::OpenListedForm(frame, list, "2501"); },
+         guitest::EnterListedForm(frame, list, "2501"),
          [&] {
            if (!form->m_open || !form->m_frame) return false;
            gui::CQtFrameHost* host = gui::ShellHost();

@@ -105,7 +105,7 @@ TEST(GuiFormPreview, AFormOpenedFromTheFormsListIsPreviewedPagedAndGivenBackWith
           guitest::PostKey(guitest::GridOf(frame, chart), Qt::Key_F12);
           return true;
         },
-        [&] { return guitest::OpenListedForm(frame, list, "2501"); },
+        guitest::EnterListedForm(frame, list, "2501"),
         [&] {
           if (!guitest::Active(form)) return false;
           // As the form's own menu sends it.
