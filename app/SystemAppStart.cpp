@@ -21,7 +21,9 @@
 #include "db/TableRegistry.h"
 #include "db/TableUseScope.h"
 #include "db/UpdateRegisters.h"
+#include "forms/BlankView.h"
 #include "forms/Dib.h"
+#include "forms/PrintPreview.h"
 #include "platform/FrameHost.h"
 #include "platform/Printer.h"
 #include "platform/Programs.h"
@@ -92,6 +94,7 @@ bool CSystemApp::InitInstance() {
   if (profile.worked != 0 && otherCopy && AskYesNo(nullptr, kMsgSecondCopy, true)) return false;
   if (!StartUp()) return false;
   ReadIdleSettings();
+  CBlankView::SetPreviewHook(RunFormPreview);
   // The office macros run LibreOffice.
   m_oleReady = !plat::FindOnSearchPath("soffice").empty();
 

@@ -2,12 +2,16 @@
 // The form bases of the benchmarks: base 15 (headers) and base 16 (rows and
 // cells) made empty on drive B, each with its index and handler, and open.
 #include <string>
+#include <tuple>
 
 #include "db/DbCommon.h"
 #include "db/DbTable.h"
 #include "db/TableRegistry.h"
 #include "forms/BlankHandlers.h"
+#include "forms/BlankView.h"
+#include "forms/BlankWnd.h"
 #include "tableengine/Engine.h"
+#include "wnd/TblWnd.h"
 
 namespace blankbench {
 
@@ -45,6 +49,33 @@ inline void MakeFormBases() {
                                              {"BKCLR", "N", 10, 0}, {"PANCLR", "N", 10, 0},
                                              {"PAT", "N", 1, 0}, {"SCNT", "N", 3, 0}}),
            "CODE+N_PP", 16, new CBlankItemHandler);
+}
+
+// The table window over base 1 (CODE, AMT and NAME, those three columns
+// rounds times over), open with its rows, printed under the general form of
+// view: the form's font linked to the window, a header row and the '*' row.
+inline void TableUnderGeneralForm(CTblWnd& window, CBlankWnd& form, CBlankView& view, int rounds) {
+  for (int k = 0; k < 3 * rounds; ++k) {
+    const auto [name, type, len, dec] =
+        k % 3 == 0 ? std::tuple{"CODE", 'C', 8, 0} : k % 3 == 1 ? std::tuple{"AMT", 'N', 10, 2}
+                                                             : std::tuple{"NAME", 'C', 12, 0};
+    CColumn c;
+    c.Fill(&window, name, name, type, len, dec, "", "", "", "", "", -1);
+    c.m_ordinal = static_cast<std::uint8_t>(window.m_columns.size());
+    c.m_width = 60;
+    window.m_columns.push_back(std::move(c));
+  }
+  window.Reload(nullptr, false, false);
+  window.m_open = true;
+  form.m_linkedFont = true;
+  form.m_font.height = -16;
+  form.m_pLinked = &window;
+  form.m_rows.resize(2);
+  for (CBlankRow& row : form.m_rows) row.m_pOwner = &form;
+  form.m_rows[1].m_function = kRowRepeatStart;
+  view.OnCreate();
+  view.m_charWidth = 7;
+  view.m_charHeight = 16;
 }
 
 }  // namespace blankbench

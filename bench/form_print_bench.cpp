@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <tuple>
 
+#include "bench/BlankBenchData.h"
 #include "bench/WndBenchData.h"
 #include "builtins/Builtins.h"
 #include "core/Evaluator.h"
@@ -168,27 +168,7 @@ struct TableFixture {
     window.m_pTable = &t;
     window.m_rowsAreRecords = true;
     window.m_rowHeight = 16;
-    for (int k = 0; k < 9; ++k) {
-      const auto [name, type, len, dec] =
-          k % 3 == 0 ? std::tuple{"CODE", 'C', 8, 0} : k % 3 == 1 ? std::tuple{"AMT", 'N', 10, 2}
-                                                               : std::tuple{"NAME", 'C', 12, 0};
-      CColumn c;
-      c.Fill(&window, name, name, type, len, dec, "", "", "", "", "", -1);
-      c.m_ordinal = static_cast<std::uint8_t>(window.m_columns.size());
-      c.m_width = 60;
-      window.m_columns.push_back(std::move(c));
-    }
-    window.Reload(nullptr, false, false);
-    window.m_open = true;
-    form.m_linkedFont = true;
-    form.m_font.height = -16;
-    form.m_pLinked = &window;
-    form.m_rows.resize(2);
-    for (CBlankRow& row : form.m_rows) row.m_pOwner = &form;
-    form.m_rows[1].m_function = kRowRepeatStart;
-    view.OnCreate();
-    view.m_charWidth = 7;
-    view.m_charHeight = 16;
+    blankbench::TableUnderGeneralForm(window, form, view, 3);
   }
   ~TableFixture() { window.m_open = false; }
 };

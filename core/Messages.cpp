@@ -71,6 +71,15 @@ bool AskRetryCancel(const std::string& text) {
   return Box(r) == plat::MsgResult::Retry;
 }
 
-bool IsKeyPressed(int virtualKey) { return plat::Ui().PollKey(virtualKey); }
+namespace {
+int g_keyPollHolds = 0;
+}  // namespace
+
+CKeyPollHold::CKeyPollHold() { ++g_keyPollHolds; }
+CKeyPollHold::~CKeyPollHold() { --g_keyPollHolds; }
+
+bool IsKeyPressed(int virtualKey) {
+  return g_keyPollHolds == 0 && plat::Ui().PollKey(virtualKey);
+}
 
 bool g_AppQuitting = false;

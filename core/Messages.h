@@ -28,6 +28,17 @@ bool AskRetryCancel(const std::string& text);
 // caller's loop: re-check your state after the call.
 bool IsKeyPressed(int virtualKey);
 
+// While one lives, IsKeyPressed answers false and leaves the queue alone:
+// for work that runs where no input may be dispatched (a page drawn for the
+// preview, whose loop must not run inside its own drawing).
+class CKeyPollHold {
+ public:
+  CKeyPollHold();
+  ~CKeyPollHold();
+  CKeyPollHold(const CKeyPollHold&) = delete;
+  CKeyPollHold& operator=(const CKeyPollHold&) = delete;
+};
+
 // Set when the user cancelled an engine error or the quit message arrived:
 // every nested loop of the program stops on it. False at start.
 extern bool g_AppQuitting;

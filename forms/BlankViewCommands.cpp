@@ -13,6 +13,7 @@
 #include "forms/BlankWnd.h"
 #include "forms/PageSetupDlg.h"
 #include "forms/PrintJob.h"
+#include "forms/PrintPreview.h"
 #include "platform/Literal.h"
 #include "platform/Printer.h"
 
@@ -83,6 +84,9 @@ bool CBlankView::OnCreate() {
 }
 
 void CBlankView::OnDestroy() {
+  // A preview that outlives its view touches it no more.
+  if (CMyPrev* preview = CMyPrev::Running(); preview && preview->View() == this)
+    preview->ViewGone();
   if (m_pWnd && m_pWnd->m_pView == this) m_pWnd->m_pView = nullptr;
   m_pWnd = nullptr;
   if (m_dragKind != 0 && m_pWidget) m_pWidget->HideDragLine();
@@ -138,6 +142,11 @@ bool CBlankView::OnCommand(int command) {
   if (command == kCmdFormPreview) command = kCmdFilePrintPreview;
   if (command == kCmdFilePrintPreview) {
     OnFilePrintPreview();
+    return true;
+  }
+  if (command == plat::IPreviewClient::kClose) {
+    // Esc in the preview reaches the form's frame.
+    if (CMyPrev* preview = CMyPrev::Running()) preview->Command(command);
     return true;
   }
   if (command == kCmdFilePrint) {

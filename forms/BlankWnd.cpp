@@ -6,6 +6,7 @@
 #include "core/Fonts.h"
 #include "core/Units.h"
 #include "forms/BlankViewPort.h"
+#include "forms/PrintPreview.h"
 #include "platform/FrameHost.h"
 #include "wnd/Frame.h"
 
@@ -25,6 +26,11 @@ void CBlankWnd::ShowWindowMenu() {
 }
 
 void CBlankWnd::UpdateCommand(bool& enabled, const CMenuCmd& entry) {
+  if (m_pFrame && m_pFrame->m_popupNumber == kPreviewPopup) {
+    // The preview's menu: the font is the linked window's only.
+    if (entry.HasId(CMyPrev::kCmdFont)) enabled = enabled && m_linkedFont;
+    return;
+  }
   if (m_readOnly) {
     enabled = false;
     return;

@@ -22,6 +22,7 @@
 #include "gui/Accelerators.h"
 #include "gui/ChildFrame.h"
 #include "gui/FindDialog.h"
+#include "gui/PreviewWnd.h"
 #include "gui/QtText.h"
 #include "gui/ViewWidgets.h"
 #include "wnd/Frame.h"
@@ -596,8 +597,9 @@ void CQtFrameHost::RouteCommand(int command) {
   if (mainHandles && mainHandles(command) && onMainCommand) onMainCommand(command);
 }
 
-void CQtFrameHost::UpdateCommand(CCmdUi& ui) {
-  if (CChildFrame* child = ActiveChild(); child && child->isEnabled()) {
+void CQtFrameHost::UpdateCommand(CCmdUi& ui, CChildFrame* child) {
+  if (!child) child = ActiveChild();
+  if (child && child->isEnabled()) {
     if (IViewWidget* view = ViewHooksOf(child->View()); view && view->OnUpdateViewCommand(ui))
       return;
     if (CFrame* f = child->Frame(); f && f->OnUpdateCommand(ui)) return;
@@ -605,7 +607,7 @@ void CQtFrameHost::UpdateCommand(CCmdUi& ui) {
   ui.enabled = ui.id == plat::kCmdAppExit || (mainHandles && mainHandles(ui.id));
 }
 
-void CQtFrameHost::UpdateMenu(QMenu* menu) {
+void CQtFrameHost::UpdateMenu(QMenu* menu, CChildFrame* child) {
   for (QAction* a : menu->actions()) {
     if (a->isSeparator() || a->menu()) continue;
     CCmdUi ui;
@@ -614,7 +616,7 @@ void CQtFrameHost::UpdateMenu(QMenu* menu) {
     ui.enabled = a->isEnabled();
     ui.checked = a->isChecked();
     ui.text = FromQt(a->text());
-    UpdateCommand(ui);
+    UpdateCommand(ui, child);
     a->setEnabled(ui.enabled);
     if (ui.checked) a->setCheckable(true);
     a->setChecked(ui.checked);
@@ -680,6 +682,11 @@ bool CQtFrameHost::RunModalLoop(plat::FrameHandle frame, const bool& running) {
   loops_.erase(std::find(loops_.begin(), loops_.end(), &loop));
   if (rc != kLoopEnded) quitting = true;
   return !quitting;
+}
+
+void CQtFrameHost::RunPreview(plat::IPreviewClient& client) {
+  if (frame_ && !quitting) RunPreviewIn(*frame_, client, quitting);
+  if (client.IsOpen()) client.Command(plat::IPreviewClient::kClose);
 }
 
 void CQtFrameHost::QuitModalLoops() {

@@ -104,6 +104,7 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool RunModalLoop(plat::FrameHandle frame, const bool& running) override;
+  void RunPreview(plat::IPreviewClient& client) override;
   void QuitModalLoops() override;
 
   // ---- routing -----------------------------------------------------------------
@@ -113,9 +114,10 @@ class CQtFrameHost : public plat::HeadlessFrameHost {
   void PostRoutedCommand(int command);
   // How a command shows: the active frame's rules, else enabled when the
   // main frame or the application handles it.
-  void UpdateCommand(CCmdUi& ui);
+  // The enabling asked of child, the active child when null.
+  void UpdateCommand(CCmdUi& ui, CChildFrame* child = nullptr);
   // The update pass of a menu just before it opens.
-  void UpdateMenu(QMenu* menu);
+  void UpdateMenu(QMenu* menu, CChildFrame* child = nullptr);
   // The update pass at idle: the toolbar's buttons.
   void IdleUpdate();
   // The background changed: the MDI area paints it anew.

@@ -42,7 +42,7 @@ int CQtFrameHost::TrackPopupMenu(plat::FrameHandle frame, const plat::Menu& menu
   std::set<int> open;
   Fill(popup, menu, subMenus, open);
   if (popup.isEmpty()) return 0;
-  UpdateMenu(&popup);
+  UpdateMenu(&popup, child);  // the frame that tracks it answers
   if (frame_) frame_->Rules().m_keyboardMenu = true;
   const QPoint centre = child->mapToGlobal(child->rect().center());
   QCursor::setPos(centre);

@@ -49,7 +49,7 @@ Qt::BrushStyle HatchBrushStyle(int pattern) {
 }
 
 QtSurface::QtSurface(QPainter& painter, bool printing, QPagedPaintDevice* pages)
-    : painter_(painter), pages_(pages), printing_(printing) {
+    : painter_(painter), pages_(pages), printing_(printing), base_(painter.transform()) {
   SelectPen(pen_);
   painter_.setBackgroundMode(Qt::TransparentMode);
 }
@@ -58,16 +58,18 @@ int QtSurface::DpiX() const { return painter_.device() ? painter_.device()->logi
 int QtSurface::DpiY() const { return painter_.device() ? painter_.device()->logicalDpiY() : 96; }
 
 plat::Rect QtSurface::ClipBox() const {
+  // In the surface's units: a scaled painter (the preview) covers more of them.
+  const QRect device = base_.inverted().mapRect(
+      QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
   QRect r = painter_.hasClipping() ? painter_.clipBoundingRect().toRect()
-                                   : QRect(0, 0, painter_.device()->width(), painter_.device()->height())
-                                         .translated(-originX_, -originY_);
+                                   : device.translated(-originX_, -originY_);
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void QtSurface::SetOrigin(int x, int y) {
   originX_ = x;
   originY_ = y;
-  painter_.setTransform(QTransform::fromTranslate(x, y));
+  painter_.setTransform(QTransform::fromTranslate(x, y) * base_);
 }
 
 bool QtSurface::NewPage() { return pages_ && pages_->newPage(); }

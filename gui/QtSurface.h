@@ -58,6 +58,7 @@ class QtSurface : public plat::ISurface, public plat::IFontMetrics {
   std::uint32_t textColor_ = 0;
   int originX_ = 0;
   int originY_ = 0;
+  QTransform base_;  // the painter's own transform when the surface was made
 };
 
 }  // namespace gui

@@ -1,5 +1,7 @@
 #include "gui/Shell.h"
 
+#include "forms/PrintPreview.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStatusBar>
@@ -136,7 +138,10 @@ class CKeyWatcher : public QObject {
     frame_.NoteKey(*key);
     if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape &&
         frame_.Rules().m_printPreview) {
-      if (CChildFrame* child = host_.ActiveChild())
+      // To the frame of the form previewed, which closes its preview.
+      const CMyPrev* preview = CMyPrev::Running();
+      if (preview && preview->Frame() != 0) host_.PostCommand(preview->Frame(), kCmdPreviewClose);
+      else if (CChildFrame* child = host_.ActiveChild())
         host_.PostCommand(child->Handle(), kCmdPreviewClose);
       return true;
     }

@@ -102,6 +102,41 @@ struct MainFrameState {
   std::string pictureName;
 };
 
+class ISurface;
+
+// The print preview as its client drives it: the host shows, in place of the
+// work area, the page the client draws at the client's zoom, with a toolbar
+// of the client's commands, and runs a nested loop until the client is no
+// longer open; every input goes to the client and the page is drawn again.
+struct IPreviewClient {
+  static constexpr int kClose = 58112;
+  static constexpr int kNext = 58114;
+  static constexpr int kPrev = 58115;
+  static constexpr int kPrint = 58116;
+  static constexpr int kZoomIn = 58117;
+  static constexpr int kZoomOut = 58118;
+  static constexpr int kWholePage = 0;  // the zooms: the whole page,
+  static constexpr int kPageWidth = 1;  // the page's width filling the window,
+  static constexpr int kTwiceWidth = 2; // and twice that
+
+  virtual ~IPreviewClient() = default;
+  // The sheet in device units and the resolution it is drawn at.
+  virtual int PageWidth() const = 0;
+  virtual int PageHeight() const = 0;
+  virtual int DpiX() const = 0;
+  virtual int DpiY() const = 0;
+  virtual int CurrentPage() const = 0;
+  virtual int Zoom() const = 0;
+  virtual bool IsOpen() const = 0;
+  // Draws the current page from the sheet's corner.
+  virtual void DrawPage(ISurface& surface) = 0;
+  virtual bool IsEnabled(int command) const = 0;
+  // A toolbar button, a key's command or a menu command.
+  virtual void Command(int command) = 0;
+  // The right button over the page.
+  virtual void ContextMenu() = 0;
+};
+
 struct IFrameHost {
   virtual ~IFrameHost() = default;
 
@@ -153,6 +188,10 @@ struct IFrameHost {
                              const MenuSlots& /*subMenus*/) {
     return 0;
   }
+
+  // Shows the preview and runs its loop until the client closes; the main
+  // frame is in its preview mode meanwhile. Without a display it closes.
+  virtual void RunPreview(IPreviewClient& client) { client.Command(IPreviewClient::kClose); }
 
   // The main frame. Made once, before it is shown; false when it cannot be.
   virtual bool CreateMainFrame(const MainFrameParams& params) = 0;

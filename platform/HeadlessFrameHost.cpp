@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/RecordingSurface.h"
+
 namespace plat {
 namespace {
 
@@ -175,6 +177,28 @@ int HeadlessFrameHost::TrackPopupMenu(FrameHandle frame, const Menu& menu, const
   const int answer = popupAnswers.front();
   popupAnswers.pop_front();
   return answer;
+}
+
+void HeadlessFrameHost::RunPreview(IPreviewClient& client) {
+  ++previewRuns;
+  Record("preview");
+  previewMode = true;
+  const auto draw = [&] {
+    RecordingSurface page(client.DpiX(), client.DpiY(), true);
+    page.clip = Rect{0, 0, client.PageWidth(), client.PageHeight()};
+    client.DrawPage(page);
+    previewPage = std::move(page.calls);
+  };
+  if (client.IsOpen()) draw();
+  while (client.IsOpen() && !previewSteps.empty()) {
+    const auto step = std::move(previewSteps.front());
+    previewSteps.pop_front();
+    if (step) step(client);
+    if (client.IsOpen()) draw();
+  }
+  if (client.IsOpen()) client.Command(IPreviewClient::kClose);
+  previewMode = false;
+  Record("preview closed");
 }
 
 FindDialogHandle HeadlessFrameHost::OpenFindDialog(IFindClient& client,

@@ -67,6 +67,14 @@ class HeadlessFrameHost : public IFrameHost {
   // The answers of the popups tracked, in order; an empty list chooses
   // nothing. Each popup is recorded as "popup <frame> <item count>".
   std::deque<int> popupAnswers;
+  // The preview: each step works the client as the user would, and the page
+  // is drawn again after it on previewPage (600 dpi, fresh each time); the
+  // run closes the client when the steps run out. previewMode is the main
+  // frame's preview mode while a run lasts.
+  std::deque<std::function<void(IPreviewClient&)>> previewSteps;
+  std::vector<std::string> previewPage;
+  int previewRuns = 0;
+  bool previewMode = false;
   // The open find dialog, null when none.
   FindDialog* OpenDialog();
   Frame* FindFrame(FrameHandle frame) { return FindMutable(frame); }
@@ -112,6 +120,7 @@ class HeadlessFrameHost : public IFrameHost {
   void CloseFindDialog(FindDialogHandle dialog) override;
   void OpenMenuBar() override { Record("menu bar"); }
   int TrackPopupMenu(FrameHandle frame, const Menu& menu, const MenuSlots& subMenus) override;
+  void RunPreview(IPreviewClient& client) override;
   void PostMainCommand(int command) override;
   void SetStatusText(std::string_view text) override;
   void ShowIdleMessage() override;

@@ -75,7 +75,8 @@ std::string CMainFrameRules::GetMessageString(int id, CWndBase* active,
 }
 
 void CMainFrameRules::OnActivate(bool active) {
-  if (g_pSystemApp) g_pSystemApp->m_statusRefresh = active;
+  // The preview keeps the idle post suspended however the frame is activated.
+  if (g_pSystemApp && !m_printPreview) g_pSystemApp->m_statusRefresh = active;
 }
 
 bool CMainFrameRules::OnBackground(int id) {

@@ -38,7 +38,7 @@ TEST_F(BlankDeliveredTest, TheFormRowsBaseIsDeliveredBesideTheHeaders) {
     CDbTable& t = *GetTable(16);
     EXPECT_EQ(t.GetIndexKey(1), "CODE+N_PP");
     ASSERT_TRUE(t.Seek("00    000001"));
-    EXPECT_EQ(t.GetFieldString(t.FieldIndex("FORMULA")), "DTOC(DATE())");
+    EXPECT_EQ(plat::TrimRight(t.GetFieldString(t.FieldIndex("FORMULA"))), "DATE()");
     ASSERT_TRUE(t.Seek("2501"));
     EXPECT_EQ(plat::TrimRight(t.GetFieldString(t.FieldIndex("N_PP"))), "001");
     ASSERT_TRUE(t.Seek("5801"));

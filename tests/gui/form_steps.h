@@ -15,6 +15,7 @@
 #include "forms/BlankWnd.h"
 #include "gui/BlankViewWidget.h"
 #include "gui/ChildFrame.h"
+#include "gui/GridWidget.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
 #include "gui/Shell.h"

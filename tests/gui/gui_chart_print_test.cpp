@@ -15,6 +15,7 @@
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
 #include "gui/Shell.h"
+#include "form_steps.h"
 #include "gui_app.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
@@ -56,18 +57,7 @@ TEST(GuiChartPrint, TheChartsListFormReadsTheChartWhileAnotherWindowHasTheFocus)
            guitest::PostKey(guitest::GridOf(frame, chart), Qt::Key_F12);
            return true;
          },
-         [&] {
-           if (!guitest::ShownActive(frame, list)) return false;
-           const int row = guitest::RowOf(*list, "2501");
-           if (row < 0) {
-             ADD_FAILURE() << "the chart's list is not in its forms list";
-             frame.close();
-             return true;
-           }
-           list->SetCurrentRow(row);
-           guitest::PostKey(guitest::GridOf(frame, list), Qt::Key_Plus, Qt::KeypadModifier);
-           return true;
-         },
+         guitest::EnterListedForm(frame, list, "2501"),
          [&] {
            if (!form->m_open || !form->m_frame) return false;
            gui::CQtFrameHost* host = gui::ShellHost();

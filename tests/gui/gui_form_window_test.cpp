@@ -16,6 +16,7 @@
 
 #include "app/SystemApp.h"
 #include "core/SysVars.h"
+#include "forms/BlankView.h"
 #include "forms/BlankWnd.h"
 #include "gui/ChildFrame.h"
 #include "gui/GridWidget.h"
@@ -53,6 +54,8 @@ TEST(GuiFormWindow, ThePreviewOfTheChartOpensItsFormInTheFormWindow) {
   bool minPageBefore = false, minPageAfter = true, linked = false, readOnly = false, done = false;
   QAction* preview = nullptr;
   guitest::RunProgram([&](gui::CMFrame& frame, const QString&) {
+    // The form window itself, without the preview the start installs.
+    CBlankView::SetPreviewHook(nullptr);
     auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kPanel));
     auto* chart = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(kChart));
     auto* form = dynamic_cast<CBlankWnd*>(g_pSystemApp->GetWindow(kFormWindow));
@@ -137,8 +140,7 @@ TEST(GuiFormWindow, ThePreviewOfTheChartOpensItsFormInTheFormWindow) {
     step->start();
   });
   EXPECT_TRUE(done);
-  // The form view starts the preview at once; while the program has no
-  // preview it says so.
+  // The form view starts the preview at once; without one it says so.
   EXPECT_EQ(boxText, "Ошибочная команда!");
   EXPECT_NE(caption.find("Бланк"), std::string::npos) << caption;
   EXPECT_EQ(formCode, "2501");
