@@ -69,7 +69,9 @@ bool CGoodsGroupTree::BeforeChildren(bool*, CValue*, CValue*, CValue*) { return 
 
 bool CGoodsGroupTree::DeleteNodeRecord(bool remove) {
   if (!m_pTable || m_nodeField < 0) return false;
-  if (remove && IsFixedGoodsGroup(m_pTable->GetFieldRaw(m_nodeField))) return false;
+  // Without remove the caller deletes the record next (the groups window's
+  // removal): the fixed groups are refused either way.
+  if (IsFixedGoodsGroup(m_pTable->GetFieldRaw(m_nodeField))) return false;
   if (CDbTable* goods = GoodsTable()) {
     CTablePlace place(*goods, 2);
     CValue none(kNoGroup);

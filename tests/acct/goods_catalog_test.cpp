@@ -11,6 +11,8 @@
 #include "acct/GoodsGroupTree.h"
 #include "acct/GoodsGroupView.h"
 #include "acct/GoodsView.h"
+#include "platform/HeadlessFrameHost.h"
+#include "wnd/TblWnd.h"
 #include "wnd/WndBase.h"
 #include "core/Value.h"
 #include "platform/CodePage.h"
@@ -196,6 +198,39 @@ TEST_F(GoodsGroupTest, TheFixedGroupsAreNotDeleted) {
     ui_->messageAnswers.push_back(plat::MsgResult::Yes);
     EXPECT_FALSE(Delete(g)) << g;
     EXPECT_TRUE(SeekGroup(g)) << g;
+  }
+}
+
+// Window 72 removes a group through TREE_DEL and then deletes the record
+// itself: the fixed groups are refused there too, answered Yes or not.
+TEST_F(GoodsGroupTest, TheGroupsWindowKeepsTheFixedGroupsAndRemovesAnEmptyOne) {
+  plat::ScopedHeadlessFrameHost host;
+  AddGroup("*****", "G0000");
+  AddGroup("*****", "B0009");
+  ASSERT_TRUE(app_->LoadWindowsRegister());
+  ASSERT_TRUE(app_->OpenWindow(72, nullptr, false));
+  auto* groups = dynamic_cast<CTblWnd*>(app_->GetWindow(72));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(groups->m_tree);
+  const struct {
+    const char* node;
+    bool removed;
+  } cases[] = {{"00000", false}, {"G0000", false}, {"B0009", true}};
+  std::vector<long> records;
+  for (const auto& c : cases) {
+    int row = 0;
+    for (groups->SetCurrentRow(row); Text(Groups(), "NODE") != c.node && row + 1 < groups->GetRowCount();)
+      groups->SetCurrentRow(++row);
+    ASSERT_EQ(Text(Groups(), "NODE"), c.node);
+    records.push_back(Groups().GetRecNo());
+    ui_->messageAnswers.assign(2, plat::MsgResult::Yes);
+    EXPECT_EQ(groups->DeleteCurrentRow(nullptr, nullptr), c.removed) << c.node;
+    ui_->messageAnswers.clear();
+  }
+  groups->Close();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Groups().GoTo(records[i], false);
+    EXPECT_EQ(Groups().IsDeleted(), cases[i].removed) << cases[i].node;
   }
 }
 

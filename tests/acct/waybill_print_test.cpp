@@ -1,10 +1,11 @@
-// The waybill form of window 58 printed into an RTF file over waybill 112,
-// and the file read by LibreOffice Writer.
+// The waybill form of window 58 printed into an RTF file from the open
+// window on waybill 112, and the file read by LibreOffice Writer.
 #include <filesystem>
 
 #include "db/TableUseScope.h"
 #include "forms/BlankHandlers.h"
 #include "platform/HeadlessFrameHost.h"
+#include "wnd/TblWnd.h"
 #include "tests/acct/rtf_print.h"
 #include "tests/acct/waybill_fixture.h"
 #include "tests/forms/office_convert.h"
@@ -26,6 +27,7 @@ class WaybillPrint : public WaybillTest {
   }
   void TearDown() override {
     view_.reset();
+    if (CWndBase* w = app_ ? app_->GetWindow(58) : nullptr; w && w->m_open) w->Close();
     rtf_.reset();
     WaybillTest::TearDown();
   }
@@ -51,7 +53,11 @@ TEST_F(WaybillPrint, TheWaybillPrintsItsNumberCounterpartyTotalAndSignatures) {
   auto* heads = dynamic_cast<CBlankHeadHandler*>(GetTable(15)->m_pHandler);
   ASSERT_NE(heads, nullptr);
   ASSERT_TRUE(heads->LoadBlank(form_));
-  form_.m_pLinked = app_->GetWindow(58);
+  ASSERT_TRUE(app_->OpenWindow(58, nullptr, false));
+  auto* waybills = dynamic_cast<CTblWnd*>(app_->GetWindow(58));
+  ASSERT_NE(waybills, nullptr);
+  ASSERT_GT(waybills->GetRowCount(), 0);
+  form_.m_pLinked = waybills;
   view_ = std::make_unique<CBlankView>(&form_, &widget_);
   view_->OnCreate();
   form_.BeginPrinting(true);
@@ -66,6 +72,8 @@ TEST_F(WaybillPrint, TheWaybillPrintsItsNumberCounterpartyTotalAndSignatures) {
     EXPECT_NE(found, std::string::npos) << part << " in " << text;
     if (found != std::string::npos) at = found;
   }
+  // One waybill, not a page for each pass over the window's rows.
+  EXPECT_EQ(text.find("НАКЛАДНАЯ", text.find("Получил")), std::string::npos) << text.size();
   // The amounts that are 0 leave their rows out.
   for (const char* absent : {"Сумма поступления", "Сумма по таре", "Сумма услуг"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
