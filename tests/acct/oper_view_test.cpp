@@ -176,6 +176,8 @@ TEST_F(OperViewTest, AReceiptIsPostedAsOneOperationLinkedToItsDocument) {
     chainMark = w->m_chainMark;
     onTemplates = w->m_pTable == &Templates();
     rows = WorkingRows();
+    // The register's window may stand elsewhere meanwhile.
+    Doc().GoTo(1, true);
   });
   EXPECT_TRUE(straightIn);
   EXPECT_TRUE(chained);
@@ -195,6 +197,8 @@ TEST_F(OperViewTest, AReceiptIsPostedAsOneOperationLinkedToItsDocument) {
   ASSERT_TRUE(Doc().Seek("2004000009", true, tbl::kSeekExact));
   EXPECT_EQ(Text(Doc(), "B_CODE"), "103310027");
   EXPECT_TRUE(Doc().GetLogicalByName("ISCONT"));
+  Doc().GoTo(1, true);
+  EXPECT_EQ(Text(Doc(), "B_CODE"), "103040006");
   EXPECT_FALSE(Window(kOperWindow)->m_open);
   EXPECT_FALSE(Window(kTreeWindow)->m_open);
   EXPECT_FALSE(AcctSettingLogical(AcctSetting::DUPTPP));
