@@ -95,7 +95,18 @@ bool COperTreeView::CanShow(int) {
   return true;
 }
 
-int COperTreeView::FilterAction(int action) { return TreeLevelAction(m_pOwner, action); }
+int COperTreeView::FilterAction(int action) {
+  constexpr int kActionGoIn = 1;
+  constexpr int kActionEdit = 17;
+  action = TreeLevelAction(m_pOwner, action);
+  // Enter on an operation shows its postings.
+  auto* table = dynamic_cast<CTblWnd*>(m_pOwner);
+  if (action != kActionEdit || !table || table->GetRowCount() == 0 || !table->m_pTable ||
+      !table->m_pTable->m_pTreeSource)
+    return action;
+  table->SetCurrentRow(table->m_curRow);
+  return table->m_pTable->m_pTreeSource->IsGroup() ? action : kActionGoIn;
+}
 
 std::string COperTreeView::OperationNode() const {
   if (!m_openedNode.empty()) return m_openedNode;

@@ -61,22 +61,64 @@ bool ChooseMenuItem(const QString& text) {
   return true;
 }
 
+using Steps = std::vector<std::function<bool()>>;
+
+// The steps from the panel to the received invoice of code taken out of the
+// journal ("Отменить проведение" answered Да) and put back ("Провести в
+// журнал"), up to the operation's windows.
+Steps RepostInvoice(gui::CMFrame& frame, const std::string& code) {
+  auto standOnInvoice = [&frame, code] {
+    CTblWnd* docs = Window(54);
+    if (QApplication::activeModalWidget() || !docs || !guitest::ShownActive(frame, docs)) return false;
+    const int row = guitest::RowOf(*docs, code);
+    if (row < 0) return false;
+    docs->SetCurrentRow(row);
+    OpenContextMenu(frame, docs);
+    return true;
+  };
+  return {[&frame] {
+            CTblWnd* panel = Window(1);
+            if (!panel || !guitest::ShownActive(frame, panel)) return false;
+            const std::vector<std::string> names = ColumnTexts(*panel, 1);
+            const auto it = std::find(names.begin(), names.end(), "Счета-фактуры полученные");
+            return it != names.end() && guitest::OpenPanelEntry(frame, static_cast<int>(it - names.begin()));
+          },
+          standOnInvoice,
+          [&frame] {
+            if (!ChooseMenuItem(QStringLiteral("Отменить проведение"))) return false;
+            // The question is modal: the steps wait while it shows.
+            guitest::Poll(&frame, [] {
+              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+              if (!box) return false;
+              for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == QStringLiteral("Да")) b->click();
+              return true;
+            });
+            return true;
+          },
+          [] { return !GetTable(51)->GetLogicalByName("ISCONT"); },
+          standOnInvoice,
+          [] { return ChooseMenuItem(QStringLiteral("Провести в журнал")); }};
+}
+
+// The working postings window 52 shows: accounts and amounts.
+void ReadWorkingPostings(CTblWnd& oper, std::vector<std::string>* accounts, std::vector<std::string>* amounts) {
+  CDbTable& working = *GetTable(50);
+  for (int row = 0; row < oper.GetRowCount(); ++row) {
+    oper.SetCurrentRow(row);
+    accounts->push_back(plat::AnsiToUtf8(plat::Trim(working.GetFieldStringByName("D_COUNT"))) + "/" +
+                        plat::AnsiToUtf8(plat::Trim(working.GetFieldStringByName("C_COUNT"))));
+    amounts->push_back(std::string(plat::Trim(working.GetFieldStringByName("SUM_VALUE"))));
+  }
+  oper.SetCurrentRow(0);
+}
+
 TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
   std::vector<std::string> accounts, amounts;
   std::string key;
   bool linked = false;
   std::vector<std::string> journalRows;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
-    // On window 54, the received invoice 000005 made current.
-    auto standOnInvoice = [&frame] {
-      CTblWnd* docs = Window(54);
-      if (QApplication::activeModalWidget() || !docs || !guitest::ShownActive(frame, docs)) return false;
-      const int row = guitest::RowOf(*docs, "000005");
-      if (row < 0) return false;
-      docs->SetCurrentRow(row);
-      OpenContextMenu(frame, docs);
-      return true;
-    };
     // A step: the choice window n shows, its row of field's code is made
     // current and chosen with Ctrl+Enter.
     auto choose = [&frame](int n, const char* field, std::string code) {
@@ -90,41 +132,12 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
         return true;
       };
     };
-    guitest::RunSteps(
-        frame,
-        {[&] {
-           CTblWnd* panel = Window(1);
-           if (!panel || !guitest::ShownActive(frame, panel)) return false;
-           const std::vector<std::string> names = ColumnTexts(*panel, 1);
-           const auto it = std::find(names.begin(), names.end(), "Счета-фактуры полученные");
-           return it != names.end() && guitest::OpenPanelEntry(frame, static_cast<int>(it - names.begin()));
-         },
-         standOnInvoice,
-         [&frame] {
-           if (!ChooseMenuItem(QStringLiteral("Отменить проведение"))) return false;
-           // The question is modal: the steps wait while it shows.
-           guitest::Poll(&frame, [] {
-             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-             if (!box) return false;
-             for (QAbstractButton* b : box->buttons())
-               if (b->text().remove('&') == QStringLiteral("Да")) b->click();
-             return true;
-           });
-           return true;
-         },
-         [] { return !GetTable(51)->GetLogicalByName("ISCONT"); },
-         standOnInvoice,
-         [] { return ChooseMenuItem(QStringLiteral("Провести в журнал")); },
+    Steps steps = RepostInvoice(frame, "000005");
+    steps.insert(steps.end(), {
          [&] {
            CTblWnd* oper = Window(52);
            if (!oper || !guitest::ShownActive(frame, oper) || oper->GetRowCount() < 2) return false;
-           for (int row = 0; row < oper->GetRowCount(); ++row) {
-             oper->SetCurrentRow(row);
-             accounts.push_back(plat::AnsiToUtf8(plat::Trim(GetTable(50)->GetFieldStringByName("D_COUNT"))) + "/" +
-                                plat::AnsiToUtf8(plat::Trim(GetTable(50)->GetFieldStringByName("C_COUNT"))));
-             amounts.push_back(std::string(plat::Trim(GetTable(50)->GetFieldStringByName("SUM_VALUE"))));
-           }
-           oper->SetCurrentRow(0);
+           ReadWorkingPostings(*oper, &accounts, &amounts);
            QCoreApplication::processEvents();
            EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/posting_templates.png")));
            guitest::PostKey(guitest::GridOf(frame, oper), Qt::Key_Return, Qt::ControlModifier);
@@ -170,6 +183,7 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
            EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/document_posted.png")));
            return true;
          }});
+    guitest::RunSteps(frame, std::move(steps));
   });
   EXPECT_EQ(accounts, (std::vector<std::string>{"41.1/60.1", "19.3/60.1"}));
   EXPECT_EQ(amounts, (std::vector<std::string>{"25000.00", "4500.00"}));
@@ -177,6 +191,44 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
   EXPECT_EQ(key, "103250027");
   EXPECT_EQ(journalRows, (std::vector<std::string>{"41.1:00030002/60.1:00010002 25000.00",
                                                    "19.3:/60.1:00010002 4500.00"}));
+}
+
+// A kind without an operation of its own (a received invoice of kind 13)
+// offers the whole tree of operations; Enter on one shows its postings.
+TEST(GuiOper, AKindWithoutItsOwnOperationOffersTheTree) {
+  std::vector<std::string> operations, accounts, amounts;
+  guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
+    Steps steps = RepostInvoice(frame, "000003");
+    steps.insert(steps.end(),
+                 {[&] {
+                    CTblWnd* tree = Window(51);
+                    if (!tree || !guitest::ShownActive(frame, tree) || tree->GetRowCount() < 2) return false;
+                    operations = ColumnTexts(*tree, 0);
+                    tree->SetCurrentRow(0);
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/operations_tree.png")));
+                    guitest::PostKey(guitest::GridOf(frame, tree), Qt::Key_Return, QStringLiteral("\r"));
+                    return true;
+                  },
+                  [&] {
+                    CTblWnd* oper = Window(52);
+                    if (!oper || !guitest::ShownActive(frame, oper) || oper->GetRowCount() < 2) return false;
+                    ReadWorkingPostings(*oper, &accounts, &amounts);
+                    guitest::PostKey(guitest::GridOf(frame, oper), Qt::Key_Escape);
+                    return true;
+                  },
+                  [&] {
+                    CTblWnd* tree = Window(51);
+                    if (!tree || !guitest::ShownActive(frame, tree)) return false;
+                    guitest::PostKey(guitest::GridOf(frame, tree), Qt::Key_Escape);
+                    return true;
+                  },
+                  [] { return !Window(51)->m_open; }});
+    guitest::RunSteps(frame, std::move(steps));
+  });
+  EXPECT_EQ(operations, (std::vector<std::string>{"Поступление товаров", "Реализация товаров"}));
+  EXPECT_EQ(accounts, (std::vector<std::string>{"41.1/60.1", "19.3/60.1"}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{"10000.00", "1800.00"}));
 }
 
 }  // namespace
