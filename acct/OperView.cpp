@@ -4,6 +4,8 @@
 #include "acct/OperView.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "acct/AcctApp.h"
 #include "acct/AcctPlanView.h"
@@ -71,6 +73,33 @@ CJournalHandler* WorkingJournal() {
 // The working posting the current template's relation stands on.
 bool OnWorkingPosting(CDbTable* working) {
   return working && working->IsOpen() && !working->IsEof() && !working->IsDeleted();
+}
+
+// The working postings of base 50 are the user's own, keyed by the user's
+// code before the template's: the base is shared, and one station's
+// showing must never empty or post another's.
+std::string WorkingPrefix() {
+  std::string user = g_pSystemApp ? g_pSystemApp->CurrentUserCode() : std::string();
+  if (user.find('\'') != std::string::npos) user.clear();
+  user.resize(2, ' ');
+  return user;
+}
+
+bool IsUsersWorkingPosting(CDbTable& working, std::string_view prefix) {
+  return !working.IsDeleted() && working.GetFieldRawByName("B_CODE").compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes the user's working postings.
+void EmptyUsersWorkingPostings(CDbTable& working, const std::string& prefix) {
+  std::vector<long> records;
+  working.SetOrder(1);
+  for (working.Seek(prefix, false); !working.IsEof() && working.KeyMatches(prefix); working.Skip(1, false))
+    records.push_back(working.GetRecNo());
+  for (long record : records) {
+    working.GoTo(record, false);
+    working.Delete();
+  }
+  working.Commit(false);
 }
 
 }  // namespace
@@ -156,7 +185,7 @@ bool COperView::CanShow(int mode) {
     // A new showing starts from the templates, unless the last one was
     // kept; a reopening keeps what the user typed.
     const bool fresh = mode == 0 && !m_keep;
-    if (fresh) EmptyWorkBase(working);
+    if (fresh) EmptyUsersWorkingPostings(*working, WorkingPrefix());
     m_keep = false;
     SetAcctSetting(AcctSetting::DUPTPP, CValue(false));
     LayOut(*templates, *working, fresh);
@@ -176,11 +205,12 @@ void COperView::LayOut(CDbTable& templates, CDbTable& working, bool fill) {
   if (codeField < 0 || workKey < 0) return;
   // The template's code padded to B_CODE's width: the relation finds that
   // code exactly, never a longer one it begins.
-  const int pad = working.FieldLen(workKey) - templates.FieldLen(codeField);
+  const std::string prefix = WorkingPrefix();
+  const int pad = working.FieldLen(workKey) - templates.FieldLen(codeField) - static_cast<int>(prefix.size());
   CTablePlace place(templates, 1);
   working.SetOrder(1);
   templates.ClearRelations();
-  templates.SetRelation(pad > 0 ? "CODE+'" + std::string(static_cast<std::size_t>(pad), ' ') + "'" : "CODE",
+  templates.SetRelation("'" + prefix + "'+CODE" + (pad > 0 ? "+'" + std::string(static_cast<std::size_t>(pad), ' ') + "'" : ""),
                         kSecondJournalBase);
   if (m_node.empty() || !templates.Seek(m_node, true)) return;
   for (; !templates.IsEof() && templates.KeyMatches(m_node); templates.Skip(1, true)) {
@@ -188,7 +218,7 @@ void COperView::LayOut(CDbTable& templates, CDbTable& working, bool fill) {
     const bool appended = !OnWorkingPosting(&working);
     if (appended) {
       if (!working.Append(false, false, nullptr, nullptr)) continue;
-      working.SetFieldText(workKey, templates.GetFieldRaw(codeField));
+      working.SetFieldText(workKey, prefix + templates.GetFieldRaw(codeField));
     }
     if (fill || appended) {
       working.SetFieldTextByName("D_COUNT", templates.GetFieldRaw(lines->FieldNumber(CCodeAcctHandler::D_COUNT)));
@@ -210,10 +240,10 @@ void COperView::LayOut(CDbTable& templates, CDbTable& working, bool fill) {
 
 void COperView::OnPrepared(CValue* startKey) {
   if (!startKey || !m_pOwner) return;
-  // The working postings kept are all of base 50; the templates are the
-  // operation's.
+  // The working postings kept are the user's of base 50; the templates are
+  // the operation's.
   if (m_pOwner->m_pTable == GetTable(kSecondJournalBase))
-    startKey->Clear();
+    startKey->SetText(WorkingPrefix());
   else
     startKey->SetText(m_node);
 }
@@ -292,9 +322,10 @@ int COperView::GetChoiceAction() {
   if (date.Type() == VT_DATE && date.GetDate()) postings->SetDefaultDate(date);
   m_count = 0;
   m_firstKey.clear();
+  const std::string prefix = WorkingPrefix();
   working->SetOrder(0);
   for (working->GoTop(false); !working->IsEof(); working->Skip(1, false)) {
-    if (working->IsDeleted() || working->GetFieldDoubleByName("SUM_VALUE") == 0) continue;
+    if (!IsUsersWorkingPosting(*working, prefix) || working->GetFieldDoubleByName("SUM_VALUE") == 0) continue;
     if (!postings->AppendPostingFrom(*working)) break;
     const std::string key = postings->m_pTable->GetFieldRawByName("B_CODE");
     if (m_count == 0) {

@@ -3,7 +3,8 @@
 // its inner window 52 (COperView) the posting templates of one operation
 // (base 49). Opened from a document's journal window, window 52 lays the
 // templates out as working postings in the second journal (base 50), found
-// again by the template's CODE kept in their B_CODE, with the amounts the
+// again by the user's code and the template's CODE kept in their B_CODE
+// (each station works on its own), with the amounts the
 // templates' formulas give; the user completes the accounts, and the choice
 // writes the postings into the journal (base 30) as one operation.
 #include <string>

@@ -165,6 +165,16 @@ class OperViewTest : public ExampleOrgTest {
 };
 
 TEST_F(OperViewTest, AReceiptIsPostedAsOneOperationLinkedToItsDocument) {
+  // Another station's working posting of the same template.
+  {
+    CTableUseScope s(50, 1);
+    ASSERT_TRUE(s.Open(false));
+    ASSERT_TRUE(Working().AppendBlank());
+    Working().SetFieldTextByName("B_CODE", "011101");
+    Working().SetFieldTextByName("D_COUNT", "50");
+    Working().SetFieldTextByName("SUM_VALUE", "99");
+    ASSERT_TRUE(Working().Commit(true));
+  }
   const CValue before = GetTable(30) ? dynamic_cast<CJournalHandler*>(GetTable(30)->m_pHandler)->DefaultDate() : CValue();
   std::string rows;
   bool chained = false, chainMark = false, onTemplates = false, straightIn = false;
@@ -202,6 +212,10 @@ TEST_F(OperViewTest, AReceiptIsPostedAsOneOperationLinkedToItsDocument) {
   EXPECT_FALSE(Window(kOperWindow)->m_open);
   EXPECT_FALSE(Window(kTreeWindow)->m_open);
   EXPECT_FALSE(AcctSettingLogical(AcctSetting::DUPTPP));
+  CTableUseScope s(50, 1);
+  ASSERT_TRUE(s.Open(false));
+  ASSERT_TRUE(Working().Seek("011101", false, tbl::kSeekExact));
+  EXPECT_EQ(WorkingRow(), "50/ 99 ||||/");
 }
 
 TEST_F(OperViewTest, AReopeningKeepsTheTypedAccountsAndANewShowingStartsFromTheTemplates) {
