@@ -170,6 +170,12 @@ bool COperView::CanShow(int mode) {
     m_chained = false;
     if (m_pOwner) m_pOwner->m_chainMark = false;
     m_keep = false;
+    // The templates themselves are edited: no working posting stands beside them.
+    if (CDbTable* templates = GetTable(CCodeAcctHandler::kBase)) templates->ClearRelations();
+    if (CDbTable* working = GetTable(kSecondJournalBase); working && working->IsOpen()) {
+      working->GoBottom(false);
+      working->Skip(1, false);
+    }
     return true;
   }
   m_typeText = AcctSettingText(AcctSetting::T_DOC);

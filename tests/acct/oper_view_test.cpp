@@ -105,6 +105,16 @@ class OperViewTest : public ExampleOrgTest {
     CDbTable& c = *GetTable(17);
     return c.Seek(key, false) ? c.GetFieldIntByName("D_LAST") : -1;
   }
+  // A working posting of 99 written as a fixture.
+  static void AddWorkingPosting(const char* key, const char* debit) {
+    CTableUseScope s(50, 1);
+    ASSERT_TRUE(s.Open(false));
+    ASSERT_TRUE(Working().AppendBlank());
+    Working().SetFieldTextByName("B_CODE", key);
+    Working().SetFieldTextByName("D_COUNT", debit);
+    Working().SetFieldTextByName("SUM_VALUE", "99");
+    ASSERT_TRUE(Working().Commit(true));
+  }
   // A template's field written as a fixture.
   static void SetTemplate(const std::string& code, const char* field, const std::string& text) {
     CTableUseScope s(49, 1);
@@ -166,15 +176,7 @@ class OperViewTest : public ExampleOrgTest {
 
 TEST_F(OperViewTest, AReceiptIsPostedAsOneOperationLinkedToItsDocument) {
   // Another station's working posting of the same template.
-  {
-    CTableUseScope s(50, 1);
-    ASSERT_TRUE(s.Open(false));
-    ASSERT_TRUE(Working().AppendBlank());
-    Working().SetFieldTextByName("B_CODE", "011101");
-    Working().SetFieldTextByName("D_COUNT", "50");
-    Working().SetFieldTextByName("SUM_VALUE", "99");
-    ASSERT_TRUE(Working().Commit(true));
-  }
+  AddWorkingPosting("011101", "50");
   const CValue before = GetTable(30) ? dynamic_cast<CJournalHandler*>(GetTable(30)->m_pHandler)->DefaultDate() : CValue();
   std::string rows;
   bool chained = false, chainMark = false, onTemplates = false, straightIn = false;
@@ -313,14 +315,17 @@ TEST_F(OperViewTest, AFormulaThatSetsTheKeepFlagShowsTheWorkingPostings) {
 }
 
 TEST_F(OperViewTest, FromTheKindsWindowTheTemplatesThemselvesAreEdited) {
+  // A working posting left by an earlier showing.
+  AddWorkingPosting("001101", "");
   ASSERT_TRUE(app_->OpenWindow(55, nullptr, false));
   bool chained = true, onTemplates = false;
-  std::string debit;
+  std::string debit, amount;
   host_->modalSteps.push_back([&] {
     CTblWnd* w = Window(kOperWindow);
     ASSERT_TRUE(w && w->m_open);
     chained = Oper()->IsChained();
     onTemplates = w->m_pTable == &Templates();
+    amount = ShownCell(*w, 0, ColumnOfHeading(*w, "Сумма"));
     w->SetCurrentRow(0);
     CValue typed("41.2");
     Oper()->OnColumn(COperView::kSetDebit, nullptr, &typed, false);
@@ -331,6 +336,7 @@ TEST_F(OperViewTest, FromTheKindsWindowTheTemplatesThemselvesAreEdited) {
   Window(55)->OpenChildWindow(kTreeWindow, &node, false);
   EXPECT_FALSE(chained);
   EXPECT_TRUE(onTemplates);
+  EXPECT_EQ(amount, "");
   EXPECT_EQ(debit, "41.2");
 }
 
