@@ -12,6 +12,8 @@
 #include "acct/AnalPlanTree.h"
 #include "acct/AnalPlanView.h"
 #include "acct/CodeAcctHandler.h"
+#include "acct/CondTreeHandler.h"
+#include "acct/OperView.h"
 #include "acct/AcctRestView.h"
 #include "acct/CorrHandler.h"
 #include "acct/CorrTree.h"
@@ -111,6 +113,8 @@ const std::vector<CAcctBaseRow> kBases = {
     {64, MakeHandler<CAssetHandler>, nullptr},     // the fixed-asset cards
     {63, MakeHandler<CAssetGroupHandler>, MakeTree<CAssetGroupTree>},  // the groups of the cards
     {66, MakeHandler<CAmortHandler>, nullptr},     // the amortization schedules
+    // The typical operations.
+    {48, MakeHandler<CCondTreeHandler>, MakeTree<CTreeSource>},  // the tree of the typical operations
 };
 
 // Window number -> view behaviour, one row a window.
@@ -149,6 +153,9 @@ const std::vector<CAcctWindowRow> kWindows = {
     {74, MakeView<CRegGoodsView>},      // the goods lines of a register document
     {53, MakeView<CWaybillView>},       // the postings by the dates of their documents
     {59, MakeView<CDayDocView>},        // the goods balance of the month day by day
+    // The typical operations.
+    {51, MakeView<COperTreeView>},      // the typical operations as a tree
+    {52, MakeView<COperView>},          // the postings of an operation
 };
 
 // The bases whose attach changes the links of the monthly balances.

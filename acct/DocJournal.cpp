@@ -30,7 +30,11 @@ bool SwitchJournalLink(CDbTable& t, int isContField, int keyField, bool on, std:
   const bool linked = t.GetLogical(isContField);
   if (!on) return linked && UnpostDocument(t.GetFieldRaw(keyField), base, true);
   std::string key;
+  // The windows of the operation may move the base: the key goes to the
+  // record the operation was made for.
+  const long record = t.GetRecNo();
   if (linked || !PostDocument(kindKey, journalWindow, base, date, type, &key)) return false;
+  if (t.GetRecNo() != record) t.GoTo(record, true);
   t.SetFieldText(keyField, key);
   const CValue yes(true);
   t.SetFieldValue(isContField, &yes);

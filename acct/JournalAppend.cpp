@@ -3,6 +3,7 @@
 #include <string>
 
 #include "acct/DocKeys.h"
+#include "acct/ExchangeExport.h"
 #include "acct/JournalDetail.h"
 #include "acct/JournalHandler.h"
 #include "acct/PrimDocHandler.h"
@@ -139,4 +140,14 @@ bool CJournalHandler::OnAppend(bool fromCurrent, CValue*, CValue* values) {
     PutLogical(B_INC, false);
   }
   return t.Commit(false);
+}
+
+bool CJournalHandler::AppendPostingFrom(CDbTable& source) {
+  if (!m_pTable || !m_pTable->Append(false, false, nullptr, nullptr)) return false;
+  CopyFieldsByName(source, *m_pTable, {"U_CODE", "B_CODE", "ROOT", "NPP", "ERR"});
+  PutText(U_CODE, SysVarText(SysVar::User_Code));
+  ValidateAccounts(nullptr, true);
+  if (!m_pTable->Commit(false)) return false;
+  Apply(true);
+  return true;
 }

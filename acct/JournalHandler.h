@@ -242,7 +242,12 @@ class CJournalHandler : public CTblHandler {
   bool IsJoining() const { return m_join; }
   // The date of new operations; blank: the working period decides.
   void SetDefaultDate(const CValue& date) { m_defaultDate = date; }
+  const CValue& DefaultDate() const { return m_defaultDate; }
   const std::string& LastIssuedKey() const { return m_lastKey; }
+  // A new posting with every field of source that the journal has by name,
+  // except its own U_CODE, B_CODE, ROOT, NPP and ERR: opened or joined as
+  // OnAppend decides, checked (ERR) and given to the linked sheet.
+  bool AppendPostingFrom(CDbTable& source);
   const std::string& LastNpp() const { return m_lastNpp; }
 
   int FieldNumber(Field f) const { return m_fields[static_cast<std::size_t>(f)]; }

@@ -9,7 +9,9 @@
 
 bool CJournalHandler::SetSideAccount(std::string_view text, bool clear, bool debit, CWndBase* window,
                                      bool analytic) {
-  if (!m_pTable || !IsOwnPosting(true)) return false;
+  // The second journal holds the working postings of the operations
+  // window, which names their document's base before they are written.
+  if (!m_pTable || (!IsSecondJournal() && !IsOwnPosting(true))) return false;
   const Field account = debit ? D_COUNT : C_COUNT, code = debit ? LD_CODE : LC_CODE,
               quantity = debit ? D_QUANT : C_QUANT;
   const int side = debit ? 1 : 2;

@@ -26,15 +26,22 @@
 
 namespace accttest {
 
+// The register (order 1), the payments (order 2), the organisations, the
+// kinds and the VAT ledger open in scope, formula errors kept from boxes.
+inline bool OpenDocumentBases(std::unique_ptr<CTableUseScope>& scope) {
+  scope = std::make_unique<CTableUseScope>();
+  for (auto [base, order] : {std::pair{51, 1}, {47, 2}, {27, 1}, {52, 1}, {55, 1}}) scope->Add(base, order);
+  if (!scope->Open(false)) return false;
+  g_pEvaluator->m_showErrors = false;
+  return true;
+}
+
 class DocTest : public ExampleOrgTest {
  public:
   void SetUp() override {
     ExampleOrgTest::SetUp();
     if (HasFatalFailure()) return;
-    scope_ = std::make_unique<CTableUseScope>();
-    for (auto [base, order] : {std::pair{51, 1}, {47, 2}, {27, 1}, {52, 1}, {55, 1}}) scope_->Add(base, order);
-    ASSERT_TRUE(scope_->Open(false));
-    g_pEvaluator->m_showErrors = false;
+    ASSERT_TRUE(OpenDocumentBases(scope_));
     Docs().m_journalWindow = 30;
     auto* w52 = Place(new CWndBase(52, 2));
     auto view = std::make_unique<AnswerView>();
