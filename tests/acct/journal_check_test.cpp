@@ -276,6 +276,7 @@ TEST_F(JournalCheckTest, AChoiceGivenUpChangesNothing) {
 TEST_F(JournalCheckTest, TheSidesQuantityIsKeptAcrossANewAccount) {
   ChoiceWnd window(78, 2);  // a window that asks no quantities
   window.chosen = {"00030002"};
+  MakeOwn("103040006");
   ASSERT_TRUE(Stand("103040006"));  // 41.1 00030001, 100 pieces
   EXPECT_TRUE(J().SetSideAccount("41.2", false, true, &window, true));
   EXPECT_EQ(F("D_COUNT"), "41.2");

@@ -119,6 +119,7 @@ TEST_F(JournalColumnsTest, AnExcludedPostingReadsZeroWhenAValueIsStored) {
 
 TEST_F(JournalColumnsTest, AQuantityGoesOnlyIntoTheColumnThatHoldsTheAccount) {
   ShowAccount("41");
+  MakeOwn("103120010");
   ASSERT_TRUE(Stand("103120010", "02"));  // 90.2 / 41.1, credit quantity 80
   RecordingSheet& sheet = LinkSheet();
   CValue out;

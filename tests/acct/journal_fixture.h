@@ -122,6 +122,15 @@ class JournalTest : public ExampleOrgTest {
       if (std::string(plat::Trim(T().GetFieldStringByName("NPP"))) == npp) return true;
     return false;
   }
+  // Makes the operation of key the journal's own (N_OBJ 0), as one typed in
+  // the journal is: the postings a document made take no edits here.
+  void MakeOwn(const std::string& key) {
+    ASSERT_TRUE(Stand(key));
+    for (; !T().IsEof() && F("B_CODE") == key; T().Skip(1, false)) {
+      T().SetFieldTextByName("N_OBJ", "0");
+      ASSERT_TRUE(T().Commit(true));
+    }
+  }
   // The postings of an operation key, in order 1.
   int CountKey(const std::string& key) {
     int n = 0;

@@ -1,5 +1,7 @@
 // The keys the journal gives: link keys of a posting, the index keys it
 // supplies for base 30, and the delivered month as the month's postings.
+#include <set>
+
 #include "tableengine/Engine.h"
 #include "platform/CodePage.h"
 #include "tests/acct/journal_fixture.h"
@@ -52,6 +54,16 @@ TEST_F(JournalTest, TheDeliveredMonthHasItsOperationsAndPostingsAsTheCounterSays
   int postings = 0, firsts = 0;
   double total = 0;
   std::string lastKey;
+  // The operations of the register's posted documents.
+  std::set<std::string> documents;
+  {
+    CTableUseScope s(51, 1);
+    ASSERT_TRUE(s.Open(false));
+    CDbTable& r = *GetTable(51);
+    for (r.GoTop(false); !r.IsEof(); r.Skip(1, false))
+      if (r.GetLogicalByName("ISCONT")) documents.insert(std::string(plat::TrimRight(r.GetFieldStringByName("B_CODE"))));
+  }
+  ASSERT_EQ(documents, (std::set<std::string>{"103040006", "103120010", "103160012", "103190015", "103250017"}));
   T().SetOrder(1);
   for (T().GoTop(false); !T().IsEof(); T().Skip(1, false)) {
     ++postings;
@@ -65,7 +77,8 @@ TEST_F(JournalTest, TheDeliveredMonthHasItsOperationsAndPostingsAsTheCounterSays
     }
     lastKey = F("B_CODE");
     EXPECT_EQ(F("U_CODE"), "00");
-    EXPECT_DOUBLE_EQ(N("N_OBJ"), 0);
+    // The operations the register's documents link are that base's.
+    EXPECT_DOUBLE_EQ(N("N_OBJ"), documents.contains(F("B_CODE")) ? 51 : 0) << F("B_CODE");
     EXPECT_DOUBLE_EQ(N("ERR"), 0);
     EXPECT_TRUE(L("B_INC"));
     total += N("SUM_VALUE");

@@ -137,14 +137,14 @@ TEST_F(JournalMoveTest, OnlyTheFirstPostingOfAnOwnOperationTakesANewDate) {
   CTblWnd window(30, 2);
   window.m_pTable = &T();
   bool accepted = true;
-  ASSERT_TRUE(Stand("103040006", "01"));
+  ASSERT_TRUE(Stand("103310023", "01"));
   EXPECT_EQ(J().CanEditPosting(Date(2004, 3, 6), &window, &accepted), 0);
   EXPECT_FALSE(accepted);
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].text, plat::LoadString(810));
 
   ASSERT_TRUE(T().SetFilter("SUM_VALUE > 0"));
-  ASSERT_TRUE(Stand("103040006", "01"));
+  ASSERT_TRUE(Stand("103310023", "01"));
   accepted = true;
   EXPECT_EQ(J().CanEditPosting(Date(2004, 3, 6), &window, &accepted), 0);
   EXPECT_FALSE(accepted);
@@ -162,13 +162,13 @@ TEST_F(JournalMoveTest, OnlyTheFirstPostingOfAnOwnOperationTakesANewDate) {
   T().SetFieldTextByName("N_OBJ", "0");
   ASSERT_TRUE(T().Commit(true));
 
-  ASSERT_TRUE(Stand("103040006"));
+  ASSERT_TRUE(Stand("103310023"));
   accepted = false;
   EXPECT_EQ(J().CanEditPosting(Date(2004, 3, 6), &window, &accepted), 4);
   EXPECT_TRUE(accepted);
   EXPECT_EQ(window.m_changedRows, 4);
-  EXPECT_EQ(CountKey("103060006"), 4);
-  EXPECT_EQ(CountKey("103040006"), 0);
+  EXPECT_EQ(CountKey("103060023"), 4);
+  EXPECT_EQ(CountKey("103310023"), 0);
 }
 
 TEST_F(JournalMoveTest, TheSecondJournalMovesItsOperationsWithoutNumbers) {

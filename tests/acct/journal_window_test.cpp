@@ -152,13 +152,13 @@ TEST_F(JournalViewTest, ANewDateMovesTheOperationFromItsFirstPostingOnly) {
   CTblWnd& w = Window30();
   CValue date;
   date.SetDate(2004, 3, 6);
-  ASSERT_TRUE(Put(w, RowOf(w, "103040006", "01"), "Дата", date));
+  ASSERT_TRUE(Put(w, RowOf(w, "103310023", "01"), "Дата", date));
   EXPECT_EQ(Texts(), std::vector<std::string>{"Корректировка разрешена только для первой проводки операции!"});
-  EXPECT_EQ(CountKey("103040006"), 4);
+  EXPECT_EQ(CountKey("103310023"), 4);
   ui_->ClearRecords();
-  ASSERT_TRUE(Put(w, RowOf(w, "103040006"), "Дата", date));
-  EXPECT_EQ(CountKey("103040006"), 0);
-  EXPECT_EQ(CountKey("103060006"), 4);
+  ASSERT_TRUE(Put(w, RowOf(w, "103310023"), "Дата", date));
+  EXPECT_EQ(CountKey("103310023"), 0);
+  EXPECT_EQ(CountKey("103060023"), 4);
   EXPECT_TRUE(w.m_reloadPending);
 }
 
@@ -166,6 +166,7 @@ TEST_F(JournalViewTest, QuantitiesGoIntoTheColumnOfTheWindowsAccountOnly) {
   J().SetFilterTexts("41.1", "41.1", "", "");
   J().FilterByAccount();
   J().SetSingleAccount("41.1");
+  MakeOwn("103040006");
   CTblWnd& w = Window30();
   const int row = RowOf(w, "103040006");
   ASSERT_GE(row, 0);
@@ -437,6 +438,7 @@ class ErrorPostingsOnTheSheetTest : public ErrorWindowTest {
 };
 
 TEST_F(ErrorPostingsOnTheSheetTest, AMendedPostingLeavesTheWindowAndEntersTheSheetOnce) {
+  MakeOwn("103160012");  // a document's posting is mended through its register
   CTblWnd* w = OpenErrors();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->GetRowCount(), 2);

@@ -39,16 +39,21 @@ class PostingsByDateTest : public JournalWindowTest {
 };
 
 TEST_F(PostingsByDateTest, TheDateIsEveryPostingsAndOnlyTheOperationsFirstTakesOne) {
+  // A document's operation takes its date through the document only.
   struct Case {
+    const char* key;
     const char* npp;
+    const char* date;
     bool onlySet;
-  } cases[] = {{"", false}, {"01", true}};
+  } cases[] = {{"103310023", "", "31.03.2004", false},
+               {"103310023", "01", "31.03.2004", true},
+               {"103040006", "", "04.03.2004", true}};
   CTblWnd& w = Window53();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.npp);
-    EXPECT_EQ(Read(w, "103040006", c.npp, CWaybillView::kSetDate), std::make_pair(std::string("04.03.2004"), c.onlySet));
+    SCOPED_TRACE(std::string(c.key) + c.npp);
+    EXPECT_EQ(Read(w, c.key, c.npp, CWaybillView::kSetDate), std::make_pair(std::string(c.date), c.onlySet));
   }
-  EXPECT_EQ(Cell(w, RowOf(w, "103040006", "01"), "Дата"), "04.03.04");
+  EXPECT_EQ(Cell(w, RowOf(w, "103310023", "01"), "Дата"), "31.03.04");
 }
 
 TEST_F(PostingsByDateTest, TheDocumentColumnShowsThePostingsDocument) {
@@ -63,9 +68,9 @@ TEST_F(PostingsByDateTest, ADateTypedOnTheFirstPostingMovesTheOperation) {
   CTblWnd& w = Window53();
   CValue date;
   date.SetDate(2004, 3, 6);
-  ASSERT_TRUE(Put(w, RowOf(w, "103040006"), "Дата", date));
-  EXPECT_EQ(CountKey("103040006"), 0);
-  EXPECT_EQ(CountKey("103060006"), 4);
+  ASSERT_TRUE(Put(w, RowOf(w, "103310023"), "Дата", date));
+  EXPECT_EQ(CountKey("103310023"), 0);
+  EXPECT_EQ(CountKey("103060023"), 4);
   EXPECT_TRUE(w.m_reloadPending);
 }
 

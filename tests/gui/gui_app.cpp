@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/SystemApp.h"
+#include "db/DbTable.h"
 #include "gui/GridWidget.h"
 #include "gui/MFrame.h"
 #include "gui/QtFrameHost.h"
@@ -182,6 +183,21 @@ int RowOf(CTblWnd& w, const std::string& key) {
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == key) return static_cast<int>(i);
   return -1;
+}
+
+std::vector<std::string> JournalRows(CTblWnd& journal, const std::string& key) {
+  std::vector<std::string> out;
+  CDbTable& t = *journal.m_pTable;
+  auto field = [&t](const char* name) { return plat::AnsiToUtf8(plat::Trim(t.GetFieldStringByName(name))); };
+  const int current = journal.m_curRow;
+  for (int row = 0; row < journal.GetRowCount(); ++row) {
+    journal.SetCurrentRow(row);
+    if (field("B_CODE") != key) continue;
+    out.push_back(field("D_COUNT") + ":" + field("LD_CODE") + "/" + field("C_COUNT") + ":" + field("LC_CODE") + " " +
+                  field("SUM_VALUE"));
+  }
+  journal.SetCurrentRow(current);
+  return out;
 }
 
 std::vector<std::string> PaintedRowTexts(gui::CGridWidget* grid, int column) {

@@ -55,6 +55,9 @@ void AcceptBoxes(QObject* owner, std::vector<std::string>* texts);
 std::vector<std::string> ColumnTexts(CTblWnd& w, int column);
 // The row whose first column shows key, -1 when none does.
 int RowOf(CTblWnd& w, const std::string& key);
+// The postings of operation key the journal window lists, each as
+// "debit:analytic/credit:analytic amount" (UTF-8), the current row kept.
+std::vector<std::string> JournalRows(CTblWnd& journal, const std::string& key);
 // What the grid paints now in column for each of the window's rows that
 // shows (UTF-8, trimmed; empty for a row painted without its texts): the
 // grid is painted, as the screen would be, and its texts read.

@@ -1,8 +1,9 @@
 // The context menu of the invoices issued on the screen: the program on a
 // new folder laid out from the default data set, the clock on 15 March 2004.
-// A right click on ЗАО "Гамма"'s invoice 000002, which is in the journal,
+// A right click on ООО "Вектор-Торг"'s invoice 000002, which is in the journal,
 // shows "Провести в журнал", "Отменить проведение" and "Зарегистрировать";
-// "Отменить проведение" asks, and "Да" takes the invoice out of the journal.
+// "Отменить проведение" asks, and "Да" takes the invoice and its postings
+// out of the journal.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -30,6 +31,8 @@ TEST(GuiDocMenu, TheInvoicesContextMenuTakesAnInvoiceOutOfTheJournal) {
   QStringList items;
   QString question;
   bool inJournalBefore = false, inJournalAfter = true;
+  std::string key;
+  std::vector<std::string> journalRows{"not read"};
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     guitest::EndRunIn30Seconds(frame);
     Poll(&frame, [&, state = 0]() mutable {
@@ -48,7 +51,8 @@ TEST(GuiDocMenu, TheInvoicesContextMenuTakesAnInvoiceOutOfTheJournal) {
       if (it == codes.end()) return false;
       docs->SetCurrentRow(static_cast<int>(it - codes.begin()));
       inJournalBefore = GetTable(51)->GetLogicalByName("ISCONT");
-      Poll(&frame, [&frame, &items, &question, &inJournalAfter] {
+      key = std::string(plat::Trim(GetTable(51)->GetFieldStringByName("B_CODE")));
+      Poll(&frame, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return false;
         QAction* unpost = nullptr;
@@ -65,18 +69,31 @@ TEST(GuiDocMenu, TheInvoicesContextMenuTakesAnInvoiceOutOfTheJournal) {
           frame.close();
           return true;
         }
-        Poll(&frame, [&frame, &question, &inJournalAfter] {
+        Poll(&frame, [&] {
           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
           if (!box) return false;
           question = box->text();
           for (QAbstractButton* b : box->buttons())
             if (b->text().remove('&') == QStringLiteral("Да")) b->click();
-          Poll(&frame, [&frame, &inJournalAfter, settled = 0]() mutable {
+          Poll(&frame, [&, settled = 0]() mutable {
             if (QApplication::activeModalWidget() || settled++ < 10) return false;
             inJournalAfter = GetTable(51)->GetLogicalByName("ISCONT");
             QCoreApplication::processEvents();
             EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/document_unposted.png")));
-            frame.close();
+            if (!g_pSystemApp->OpenWindow(30, nullptr, false)) {
+              frame.close();
+              return true;
+            }
+            // The journal no longer lists the invoice's postings.
+            Poll(&frame, [&] {
+              auto* journal = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(30));
+              if (!journal || !guitest::ShownActive(frame, journal) || journal->GetRowCount() == 0) return false;
+              journalRows = guitest::JournalRows(*journal, key);
+              QCoreApplication::processEvents();
+              EXPECT_TRUE(frame.grab().save(QStringLiteral(TESK_BUILD_DIR "/document_unposted_journal.png")));
+              frame.close();
+              return true;
+            });
             return true;
           });
           return true;
@@ -98,6 +115,8 @@ TEST(GuiDocMenu, TheInvoicesContextMenuTakesAnInvoiceOutOfTheJournal) {
   EXPECT_TRUE(inJournalBefore);
   EXPECT_FALSE(question.isEmpty());
   EXPECT_FALSE(inJournalAfter);
+  EXPECT_EQ(key, "103120010");
+  EXPECT_EQ(journalRows, std::vector<std::string>{});
 }
 
 }  // namespace

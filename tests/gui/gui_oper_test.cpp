@@ -117,7 +117,7 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
   std::vector<std::string> accounts, amounts;
   std::string key;
   bool linked = false;
-  std::vector<std::string> journalRows;
+  std::vector<std::string> journalRows, oldRows{"not read"};
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     // A step: the choice window n shows, its row of field's code is made
     // current and chosen with Ctrl+Enter.
@@ -166,16 +166,8 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
          [&] {
            CTblWnd* journal = Window(30);
            if (!journal || !guitest::ShownActive(frame, journal) || journal->GetRowCount() == 0) return false;
-           CDbTable& t = *GetTable(30);
-           for (int row = 0; row < journal->GetRowCount(); ++row) {
-             journal->SetCurrentRow(row);
-             if (std::string(plat::Trim(t.GetFieldStringByName("B_CODE"))) != key) continue;
-             journalRows.push_back(plat::AnsiToUtf8(plat::Trim(t.GetFieldStringByName("D_COUNT"))) + ":" +
-                                   std::string(plat::Trim(t.GetFieldStringByName("LD_CODE"))) + "/" +
-                                   plat::AnsiToUtf8(plat::Trim(t.GetFieldStringByName("C_COUNT"))) + ":" +
-                                   std::string(plat::Trim(t.GetFieldStringByName("LC_CODE"))) + " " +
-                                   std::string(plat::Trim(t.GetFieldStringByName("SUM_VALUE"))));
-           }
+           journalRows = guitest::JournalRows(*journal, key);
+           oldRows = guitest::JournalRows(*journal, "103250017");
            const int first = RowWith(*journal, "B_CODE", key);
            journal->SetCurrentRow(std::max(first, 0));
            journal->Refresh(true, false);
@@ -191,6 +183,8 @@ TEST(GuiOper, AReceiptIsPostedThroughItsOperationsTemplates) {
   EXPECT_EQ(key, "103250027");
   EXPECT_EQ(journalRows, (std::vector<std::string>{"41.1:00030002/60.1:00010002 25000.00",
                                                    "19.3:/60.1:00010002 4500.00"}));
+  // The postings the invoice had before it was taken out went with it.
+  EXPECT_EQ(oldRows, std::vector<std::string>{});
 }
 
 // A kind without an operation of its own (a received invoice of kind 13)
