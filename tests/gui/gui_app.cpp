@@ -22,6 +22,7 @@
 #include "gui/Shell.h"
 #include "wnd/TblWnd.h"
 #include "platform/Clock.h"
+#include "window_text.h"
 #include "platform/CodePage.h"
 #include "platform/Text.h"
 #include "platform/FrameHost.h"
@@ -221,6 +222,22 @@ bool OpenPanelEntry(gui::CMFrame& frame, int row) {
   panel->SetCurrentRow(row);
   PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
   return true;
+}
+
+CTblWnd* TableWindow(int number) {
+  return g_pSystemApp ? dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(number)) : nullptr;
+}
+
+void PressKey(gui::CMFrame& frame, CWndBase* window, int key) {
+  if (key == Qt::Key_Return) PostKey(GridOf(frame, window), key, QStringLiteral("\r"));
+  else PostKey(GridOf(frame, window), key);
+}
+
+bool OpenPanelEntry(gui::CMFrame& frame, const std::string& name) {
+  CTblWnd* panel = TableWindow(1);
+  if (!panel || !ShownActive(frame, panel)) return false;
+  const int row = RowShowing(*panel, 1, name);
+  return row >= 0 && OpenPanelEntry(frame, row);
 }
 
 bool GoIntoRow(gui::CMFrame& frame, CTblWnd& w, int column, const std::string& text) {

@@ -70,6 +70,12 @@ bool OpenPanelEntry(gui::CMFrame& frame, int row);
 bool GoIntoRow(gui::CMFrame& frame, CTblWnd& w, int column, const std::string& text);
 // Whether window is open and shown in the active child frame.
 bool ShownActive(gui::CMFrame& frame, CWndBase* window);
+// The table window of that number, or null.
+CTblWnd* TableWindow(int number);
+// Presses key in window's grid (Enter with its character, as a keyboard sends it).
+void PressKey(gui::CMFrame& frame, CWndBase* window, int key);
+// Enter on the panel's entry showing name; false while the panel is not shown or has no such entry.
+bool OpenPanelEntry(gui::CMFrame& frame, const std::string& name);
 // Ends a run that has not ended by itself within 30 seconds, as a failure.
 void EndRunIn30Seconds(gui::CMFrame& frame);
 // The program on the default data set on 15 March 2004, the start's user

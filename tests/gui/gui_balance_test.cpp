@@ -85,10 +85,7 @@ struct Hands {
     return w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
            GridOf(frame, w);
   }
-  void Key(CWndBase* w, int k) const {
-    if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
-    else guitest::PostKey(GridOf(frame, w), k);
-  }
+  void Key(CWndBase* w, int k) const { guitest::PressKey(frame, w, k); }
   // Presses Down or Up until the window stands on row; true once there.
   bool MoveTo(CTblWnd* w, int row) {
     if (row < 0 || w->m_curRow == row) return row >= 0;

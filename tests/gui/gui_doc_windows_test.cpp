@@ -42,28 +42,12 @@ TEST(GuiDocWindows, MarchsDocumentsRegisterAndDeclarationShowFromThePanel) {
   bool done = false;
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     Poll(&frame, [&, state = 0]() mutable {
-      auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
-      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
-      gui::CQtFrameHost* host = gui::ShellHost();
-      auto shown = [&](CWndBase* w) {
-        return w && w->m_open && host->ActiveChild() && host->ActiveChild() == host->Child(w->m_frame) &&
-               GridOf(frame, w);
-      };
-      auto key = [&](CWndBase* w, int k) {
-        if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
-        else guitest::PostKey(GridOf(frame, w), k);
-      };
+      auto window = guitest::TableWindow;
+      auto shown = [&](CWndBase* w) { return guitest::ShownActive(frame, w); };
+      auto key = [&](CWndBase* w, int k) { guitest::PressKey(frame, w, k); };
       // Keypad plus goes into the inner window or the group.
       auto goIn = [&](CWndBase* w) { guitest::PostKey(GridOf(frame, w), Qt::Key_Plus, Qt::KeypadModifier); };
-      // Enter on the panel's entry of name.
-      auto enter = [&](const std::string& name) {
-        if (!shown(panel)) return false;
-        const int row = RowShowing(*panel, 1, name);
-        if (row < 0) return false;
-        panel->SetCurrentRow(row);
-        key(panel, Qt::Key_Return);
-        return true;
-      };
+      auto enter = [&](const std::string& name) { return guitest::OpenPanelEntry(frame, name); };
       if (QApplication::activeModalWidget()) return false;
       switch (state) {
         case 0:

@@ -39,12 +39,9 @@ TEST(GuiDocumentGoods, TheCardsGoodsLinesShowAndTakeAGoodsChosenFromTheGroups) {
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     Poll(&frame, [&, state = 0, waited = 0]() mutable {
       auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
-      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
+      auto window = guitest::TableWindow;
       auto shown = [&](CWndBase* w) { return guitest::ShownActive(frame, w); };
-      auto key = [&](CWndBase* w, int k) {
-        if (k == Qt::Key_Return) guitest::PostKey(GridOf(frame, w), k, QStringLiteral("\r"));
-        else guitest::PostKey(GridOf(frame, w), k);
-      };
+      auto key = [&](CWndBase* w, int k) { guitest::PressKey(frame, w, k); };
       auto enterRow = [&](CTblWnd* w, int column, const std::string& name) {
         return guitest::GoIntoRow(frame, *w, column, name);
       };

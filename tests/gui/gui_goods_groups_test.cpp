@@ -31,21 +31,14 @@ TEST(GuiGoodsGroups, TheGroupsAndTheGoodsOfAGroupOpenFromThePanel) {
   guitest::RunOnMarch2004([&](gui::CMFrame& frame) {
     guitest::EndRunIn30Seconds(frame);
     Poll(&frame, [&, state = 0, waited = 0]() mutable {
-      auto* panel = dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(1));
-      auto window = [](int n) { return dynamic_cast<CTblWnd*>(g_pSystemApp->GetWindow(n)); };
+      auto window = guitest::TableWindow;
       auto shown = [&](CWndBase* w) { return guitest::ShownActive(frame, w); };
       auto enterRow = [&](CTblWnd* w, const std::string& name) { return guitest::GoIntoRow(frame, *w, 0, name); };
       if (QApplication::activeModalWidget()) return false;
       switch (state) {
-        case 0: {
-          if (!shown(panel)) return false;
-          const int row = RowShowing(*panel, 1, "Товары");
-          if (row < 0) return false;
-          panel->SetCurrentRow(row);
-          guitest::PostKey(GridOf(frame, panel), Qt::Key_Return, QStringLiteral("\r"));
-          ++state;
+        case 0:
+          if (guitest::OpenPanelEntry(frame, "Товары")) ++state;
           return false;
-        }
         case 1: {
           CTblWnd* w = window(kGroupsWindow);
           if (!shown(w) || w->GetRowCount() == 0) return false;
