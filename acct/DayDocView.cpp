@@ -1,7 +1,6 @@
 // Window 59: the goods balance of the month day by day.
 #include "acct/DayDocView.h"
 
-#include <chrono>
 #include <string>
 
 #include "acct/AcctSettings.h"
@@ -70,10 +69,7 @@ bool CDayDocView::CanShow(int) {
 
   const int year = g_pPeriod->m_year;
   const int month = g_pPeriod->m_firstMonth;
-  const int last = static_cast<int>(static_cast<unsigned>(
-      std::chrono::year_month_day_last(std::chrono::year(year),
-                                       std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))))
-          .day()));
+  const int last = DaysInMonth(year, month);
   int day = 0;
   for (t.Skip(1, false); !t.IsEof(); t.Skip(1, false)) {
     if (++day <= last) {

@@ -1,8 +1,6 @@
 // Window 34: the daily balances of one money account.
 #include "acct/DayRestView.h"
 
-#include <chrono>
-
 #include "acct/AccountCode.h"
 #include "acct/AcctApp.h"
 #include "acct/AcctSettings.h"
@@ -143,10 +141,7 @@ bool CDayRestView::Fill() {
 
   const int month = g_pPeriod->m_firstMonth;
   const int year = g_pPeriod->m_year;
-  const unsigned last = static_cast<unsigned>(
-      std::chrono::year_month_day_last(std::chrono::year(year), std::chrono::month_day_last(
-                                                                    std::chrono::month(static_cast<unsigned>(month))))
-          .day());
+  const unsigned last = static_cast<unsigned>(DaysInMonth(year, month));
   auto set = [&](Days::Field f, double v) { t.SetFieldDouble(days.FieldNumber(f), v); };
   auto include = [&](bool on) {
     CValue v(on);

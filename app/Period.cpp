@@ -1,5 +1,7 @@
 #include "app/Period.h"
 
+#include <chrono>
+
 #include "core/Evaluator.h"
 #include "core/Files.h"
 #include "core/Format.h"
@@ -166,4 +168,10 @@ bool CPeriod::IsInPeriod(const CValue* date, bool report, bool noUpperBound) {
 
 void CPeriod::ShiftMonths(int days, bool keep) {
   SetDate(days > 0 ? Shifted(m_end, days) : Shifted(m_start, days), keep);
+}
+
+int DaysInMonth(int year, int month) {
+  const std::chrono::year_month_day_last last(std::chrono::year(year),
+                                              std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))));
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }

@@ -87,5 +87,8 @@ class CPeriod {
 // The working period of the run (the last one constructed).
 extern CPeriod* g_pPeriod;
 
+// The number of days of month (1-12) in year.
+int DaysInMonth(int year, int month);
+
 // Message shown by IsInPeriod: "Дата не в диапазоне!"
 inline constexpr int kMsgDateOutOfRange = 780;
